@@ -1,0 +1,3 @@
+#include "display/end_screen.h"
+
+void stampa_fine() {}

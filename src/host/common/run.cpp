@@ -1,0 +1,21 @@
+#include "host/common/run.h"
+
+namespace host {
+
+int run_program(ProgramEntry entry, pc::Host& host, const pc::MachineConfig& config) {
+  auto& machine = pc::machine();
+  machine.reset(config);
+  machine.attach(&host);
+  host.on_power_on();
+  int code = 0;
+  try {
+    entry();
+    machine.halt(0);
+  } catch (const pc::ProgramExit& end) {
+    code = end.code;
+  }
+  machine.attach(&pc::null_host());
+  return code;
+}
+
+}  // namespace host

@@ -1,0 +1,71 @@
+#include "host/common/settings.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace host {
+
+namespace {
+
+template <typename T>
+bool parse_number(const std::string& text, T& out, int base = 10) {
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, out, base);
+  return ec == std::errc() && ptr == end && !text.empty();
+}
+
+bool parse_flag(const std::string& text, bool& out) {
+  if (text == "1" || text == "yes" || text == "true") return out = true, true;
+  if (text == "0" || text == "no" || text == "false" || text.empty()) return out = false, true;
+  return false;
+}
+
+constexpr const char* kNames[] = {"SEED",          "SCALE",          "FULLSCREEN",
+                                  "NO_FPU",        "GUS_PORT",       "GUS_DRAM_KB",
+                                  "GUS_FAIL_RESET", "GUS_FAIL_CLOSE", "NO_AUDIO"};
+
+}  // namespace
+
+bool apply_setting(Settings& s, const std::string& name, const std::string& value,
+                   std::string& error) {
+  bool ok = false;
+  if (name == "SEED") {
+    int64_t v = 0;
+    ok = parse_number(value, v) && v >= 0;
+    if (ok) s.seed = v;
+  } else if (name == "SCALE") {
+    ok = parse_number(value, s.scale) && s.scale >= 1 && s.scale <= 8;
+  } else if (name == "FULLSCREEN") {
+    ok = parse_flag(value, s.fullscreen);
+  } else if (name == "NO_FPU") {
+    ok = parse_flag(value, s.no_fpu);
+  } else if (name == "GUS_PORT") {
+    ok = parse_number(value, s.gus_port, 16);
+  } else if (name == "GUS_DRAM_KB") {
+    ok = parse_number(value, s.gus_dram_kb) && s.gus_dram_kb >= 1 && s.gus_dram_kb <= 1024;
+  } else if (name == "GUS_FAIL_RESET") {
+    ok = parse_flag(value, s.gus_fail_reset);
+  } else if (name == "GUS_FAIL_CLOSE") {
+    ok = parse_flag(value, s.gus_fail_close);
+  } else if (name == "NO_AUDIO") {
+    ok = parse_flag(value, s.no_audio);
+  } else {
+    error = "unknown setting KORB_" + name;
+    return false;
+  }
+  if (!ok) error = "bad value for KORB_" + name + ": '" + value + "'";
+  return ok;
+}
+
+SettingsResult settings_from_environment() {
+  SettingsResult result;
+  for (const char* name : kNames) {
+    const std::string var = std::string("KORB_") + name;
+    if (const char* value = std::getenv(var.c_str())) {
+      if (!apply_setting(result.settings, name, value, result.error)) return result;
+    }
+  }
+  return result;
+}
+
+}  // namespace host

@@ -1,0 +1,34 @@
+// Host settings: environment variables KORB_* (the command line belongs to the program).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace host {
+
+struct Settings {
+  std::optional<int64_t> seed;  // KORB_SEED: start of the virtual clock, in ms
+  int scale = 2;                // KORB_SCALE: window size as a multiple of 640x480
+  bool fullscreen = false;      // KORB_FULLSCREEN=1
+  bool no_fpu = false;          // KORB_NO_FPU=1: a machine without a numeric coprocessor
+  uint16_t gus_port = 0x240;    // KORB_GUS_PORT (hex): where the sound card answers
+  uint32_t gus_dram_kb = 1024;  // KORB_GUS_DRAM_KB: sample memory of the sound card
+  bool gus_fail_reset = false;  // KORB_GUS_FAIL_RESET=1: the card refuses a reset (tests)
+  bool gus_fail_close = false;  // KORB_GUS_FAIL_CLOSE=1: the card refuses to close (tests)
+  bool no_audio = false;        // KORB_NO_AUDIO=1: no audio output to open (tests)
+};
+
+// Reads the KORB_* variables over defaults; an error text for a malformed value.
+struct SettingsResult {
+  Settings settings;
+  std::string error;
+};
+SettingsResult settings_from_environment();
+
+// Applies one setting by its name without the prefix ("SEED", "SCALE", ...); false and
+// an error text when the name or the value is not valid.
+bool apply_setting(Settings& s, const std::string& name, const std::string& value,
+                   std::string& error);
+
+}  // namespace host

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace host {
+
+// A set of frame numbers written like "1,5,100-120".
+class FrameSet {
+ public:
+  static std::optional<FrameSet> parse(std::string_view text);
+  bool contains(uint64_t frame) const;
+  bool empty() const { return ranges_.empty(); }
+  void add(uint64_t first, uint64_t last) { ranges_.emplace_back(first, last); }
+
+ private:
+  std::vector<std::pair<uint64_t, uint64_t>> ranges_;
+};
+
+}  // namespace host

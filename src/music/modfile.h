@@ -1,0 +1,53 @@
+// The loaded module: song name, 31 instruments (their samples live in the sound card's
+// memory), the order table with its pattern blocks, the track count and the restart point.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "pc/file.h"
+
+constexpr int MaxTracks = 4;
+
+struct Note {
+  uint8_t InstNum = 0;  // 0 = none
+  int16_t Period = 0;   // Amiga period, 0 = no note
+  uint8_t Effect = 0;
+  uint8_t EffArg = 0;
+};
+using Track = std::array<Note, MaxTracks>;
+using Pattern = std::array<Track, 64>;
+using PPattern = std::shared_ptr<Pattern>;
+
+struct Sheet {
+  uint8_t Num = 0;  // pattern number from the file
+  PPattern Patt;    // the pattern block, or none
+};
+using Script = std::array<Sheet, 128>;
+
+struct Instrument {
+  std::string IName;
+  int32_t ILen = 0;
+  uint8_t ITune = 0;
+  uint16_t IAmpl = 0;
+  uint8_t IMode = 0;
+  int32_t IRepSt = 0;
+  int32_t IRepNd = 0;
+  int32_t IMemLoc = 0;
+};
+
+struct MODFile {
+  std::string Name;
+  std::array<Instrument, 32> Instr;  // 1..31 used
+  uint8_t SongLen = 0;
+  Script Score;
+  uint8_t MChans = 0;
+  bool M31Inst = false;
+  std::string TagField;
+  uint8_t EndJump = 0;
+};
+
+bool LoadModFile(File& FHandle, MODFile& ModF, int32_t FSize);
+void DumpMODFile(MODFile& MODf);

@@ -1,0 +1,3 @@
+#include "music/sound_startup.h"
+
+void SoundDeviceStartup() {}

@@ -1,0 +1,18 @@
+// Software interrupts into the BIOS, with the registers the caller loads.
+#pragma once
+
+#include <cstdint>
+
+struct Registers {
+  uint16_t ax = 0, bx = 0, cx = 0, dx = 0, bp = 0, si = 0, di = 0, ds = 0, es = 0;
+  uint16_t flags = 0;
+  // ES:BP as a far pointer into the program's data (the characters of write string).
+  const void* es_bp = nullptr;
+};
+
+constexpr uint16_t kZeroFlag = 0x0040;
+
+// INT 0x10 video: AH=0 set mode (AL), AX=0x1300 write string (BL attribute, CX length,
+// DH row, DL column, ES:BP characters). INT 0x16 keyboard: AH=1 peek (zero flag clear when
+// a key waits, AX the key), AH=0 read.
+void Intr(uint8_t vector, Registers& regs);

@@ -1,0 +1,51 @@
+// The machine clock: virtual time in nanoseconds and the vertical retrace grid of the
+// current video mode (70.086 Hz, or 59.94 Hz in the 480-line mode).
+#pragma once
+
+#include <cstdint>
+
+namespace pc {
+
+class Clock {
+ public:
+  static constexpr double kHz70 = 70.086;
+  static constexpr double kHz60 = 59.94;
+
+  explicit Clock(int64_t start_ns = 0) : start_(start_ns), now_(start_ns), anchor_(start_ns) {}
+
+  int64_t now() const { return now_; }
+  int64_t elapsed() const { return now_ - start_; }  // since power-on
+  void advance(int64_t ns) { now_ += ns; }
+
+  // A mode set restarts the video timing: retraces follow every period from now on.
+  void restart_video(double refresh_hz) {
+    period_ = 1e9 / refresh_hz;
+    anchor_ = now_;
+    count_ = 0;
+  }
+
+  // Moves to the first retrace start strictly after now and returns its time. Each retrace
+  // time is computed from the anchor, so the grid does not drift.
+  int64_t next_retrace() {
+    int64_t k = count_ + 1;
+    while (retrace_time(k) <= now_) ++k;  // retraces that passed during a delay
+    count_ = k;
+    now_ = retrace_time(k);
+    return now_;
+  }
+
+  double period_ns() const { return period_; }
+
+ private:
+  int64_t retrace_time(int64_t k) const {
+    return anchor_ + static_cast<int64_t>(static_cast<double>(k) * period_ + 0.5);
+  }
+
+  int64_t start_;
+  int64_t now_;
+  int64_t anchor_;
+  int64_t count_ = 0;
+  double period_ = 1e9 / kHz70;
+};
+
+}  // namespace pc

@@ -1,0 +1,38 @@
+// Turns the VGA's state into an RGBA picture, as the monitor would show it: 720x400 text
+// with 9x16 cells, 640x480 and 320x200 planar, 320x200 chain-4. It reads only device
+// state (mode, latched start, planes, attribute palette, DAC, cursor).
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "pc/host.h"
+#include "pc/vga.h"
+
+namespace pc {
+
+struct ModeGeometry {
+  int width, height;
+};
+ModeGeometry mode_geometry(uint8_t mode);
+
+// 6-bit DAC component widened to 8 bits.
+constexpr uint8_t widen6(uint8_t v) { return uint8_t((v << 2) | (v >> 4)); }
+
+class Composer {
+ public:
+  Composer();
+  // blink_clock counts frames: attribute blink shows 16 frames and hides 16, the cursor is
+  // on for 8 and off for 8.
+  void compose(const Vga& vga, uint64_t blink_clock, Frame& out) const;
+
+ private:
+  void compose_planar(const Vga& vga, int width, int height, Frame& out) const;
+  void compose_chain4(const Vga& vga, Frame& out) const;
+  void compose_text(const Vga& vga, uint64_t blink_clock, Frame& out) const;
+
+  // spread_[b] puts bit 7-i of b into byte i, so four planes combine 8 pixels at a time.
+  std::array<uint64_t, 256> spread_{};
+};
+
+}  // namespace pc

@@ -1,0 +1,76 @@
+// The text console behind standard output: characters go into the text page at the BIOS
+// cursor with the current attribute; the screen scrolls up at the bottom row.
+#include <algorithm>
+
+#include "pc/machine.h"
+
+namespace pc {
+
+namespace {
+constexpr int kCols = 80, kRows = 25;
+}
+
+void Machine::sync_cursor() {
+  vga.set_cursor_location(uint16_t(cursor_row() * kCols + cursor_column()));
+}
+
+void Machine::console_goto(int column, int row) {
+  bios_data[0x50] = uint8_t(std::clamp(column, 0, kCols - 1));
+  bios_data[0x51] = uint8_t(std::clamp(row, 0, kRows - 1));
+  sync_cursor();
+}
+
+void Machine::console_clear_to_eol() {
+  const int row = cursor_row();
+  for (int col = cursor_column(); col < kCols; ++col) {
+    const uint16_t cell = uint16_t((row * kCols + col) * 2);
+    vga.write_b800(cell, ' ');
+    vga.write_b800(uint16_t(cell + 1), text_attr);
+  }
+}
+
+void Machine::console_scroll_up() {
+  for (int i = 0; i < (kRows - 1) * kCols * 2; ++i)
+    vga.write_b800(uint16_t(i), vga.read_b800(uint16_t(i + kCols * 2)));
+  for (int col = 0; col < kCols; ++col) {
+    const uint16_t cell = uint16_t(((kRows - 1) * kCols + col) * 2);
+    vga.write_b800(cell, ' ');
+    vga.write_b800(uint16_t(cell + 1), text_attr);
+  }
+}
+
+void Machine::console_put(uint8_t ch) {
+  int col = cursor_column(), row = cursor_row();
+  auto new_line = [&] {
+    if (++row == kRows) {
+      row = kRows - 1;
+      console_scroll_up();
+    }
+  };
+  switch (ch) {
+    case '\r': col = 0; break;
+    case '\n': new_line(); break;
+    case '\b':
+      if (col > 0) --col;
+      break;
+    case 0x07: break;  // bell
+    default: {
+      const uint16_t cell = uint16_t((row * kCols + col) * 2);
+      vga.write_b800(cell, ch);
+      vga.write_b800(uint16_t(cell + 1), text_attr);
+      if (++col == kCols) {
+        col = 0;
+        new_line();
+      }
+    }
+  }
+  bios_data[0x50] = uint8_t(col);
+  bios_data[0x51] = uint8_t(row);
+}
+
+void Machine::console_write(std::string_view bytes) {
+  for (const char c : bytes) console_put(static_cast<uint8_t>(c));
+  sync_cursor();
+}
+
+}  // namespace pc

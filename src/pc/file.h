@@ -1,0 +1,25 @@
+// Untyped files of the DOS run-time with record size 1: bind a name, open, read blocks,
+// seek, size, close. Operations report failure through IOResult, as with I/O checks off.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+struct File {
+  std::string name;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> handle{nullptr, &std::fclose};
+};
+
+void Assign(File& f, const std::string& name);
+// Opens for reading and writing (the run-time's default file mode).
+void Reset(File& f);
+void Close(File& f);
+// The result of the last file operation: 0 when it succeeded; reading it clears it.
+int IOResult();
+int32_t FileSize(File& f);
+int32_t FilePos(File& f);
+void Seek(File& f, int32_t pos);
+// Reads up to count bytes; result receives how many were read.
+void BlockRead(File& f, void* buffer, uint32_t count, uint32_t& result);

@@ -1,0 +1,129 @@
+// The emulated Gravis UltraSound: sample DRAM, 32 voices, the mixer that turns them into
+// 16-bit stereo at the card's output rate, and timer 1, whose handler runs inside the mixer
+// at exact sample positions. One card per process, like the machine it sits in.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "ultrasound/dram.h"
+#include "ultrasound/voice.h"
+
+namespace ultrasound {
+
+// What the host decides about the card before the program runs.
+struct CardSettings {
+  uint32_t dram_bytes = Dram::kMaxBytes;  // at most 1 MB
+  uint16_t base_port = 0x240;
+  bool audio_output = true;  // false: the host has no sound, so opening the card fails
+  bool fail_reset = false;   // makes the driver's reset fail, to exercise the program's error path
+  bool fail_close = false;   // the same for close
+};
+
+inline constexpr int kMaxVoices = 32;
+inline constexpr int kMinVoices = 1;
+inline constexpr int kPowerOnVoices = 14;
+// One timer-1 tick.
+inline constexpr uint32_t kTimer1TickMicroseconds = 80;
+
+// 44100 Hz up to 14 active voices, then 617400 / voices (each voice costs the GF1 time).
+SampleRate output_rate_for(int voices);
+
+class Card {
+ public:
+  using TimerHandler = void (*)();
+
+  Card() { power_on(CardSettings{}); }
+  Card(const Card&) = delete;
+  Card& operator=(const Card&) = delete;
+
+  // Power-on state: closed, every voice silent and free, DRAM zero and free, 14 voices active
+  // (44100 Hz), timers stopped, no handler, sample clock 0.
+  void power_on(const CardSettings& settings);
+  const CardSettings& settings() const { return settings_; }
+
+  // Everything below locks the card itself; the lock is recursive, so a caller holding it
+  // (the timer handler does) may call in again. Hold lock() around a sequence that must not
+  // be interleaved with the mixer, or while using dram() or voice() from another thread.
+  std::unique_lock<std::recursive_mutex> lock() { return std::unique_lock(mutex_); }
+  std::recursive_mutex& mutex() { return mutex_; }
+
+  bool answers_at(uint16_t port) const { return port == settings_.base_port; }
+  bool is_open() const { return open_; }
+  // Opens with `voices` active (1..32): voices stopped and free, timers stopped, DRAM free.
+  // False for a voice count out of range.
+  bool open(int voices);
+  // Voices stopped and free and timers stopped with `voices` active; DRAM is kept. False for a
+  // voice count out of range.
+  bool reset_voices(int voices);
+  // Every voice stopped and both timers stopped.
+  void silence();
+  void close();
+
+  int active_voices() const { return active_voices_; }
+  SampleRate sample_rate() const { return rate_; }
+  // The output rate rounded to whole Hz (exact for 14 voices or fewer).
+  uint32_t output_rate() const;
+
+  Dram& dram() { return dram_; }
+  const Dram& dram() const { return dram_; }
+  // An active voice, or nullptr for any other number.
+  Voice* voice(int number);
+  bool voice_allocated(int number) const;
+  // voice -1 takes the lowest free active voice; a given free active voice is taken as is.
+  bool allocate_voice(int& voice);
+  // Frees and silences the voice.
+  void free_voice(int voice);
+
+  // Timer 1 counts `count` ticks of 80 us (0 counts 256, as the 8-bit counter wraps) and then
+  // runs the handler, again and again, with no drift: expiry k comes k * count * 80 us after
+  // the start, and the handler runs just before the first output frame at or after it.
+  // Timer 2 is accepted and does nothing. False for other timers.
+  bool start_timer(int timer, uint8_t count);
+  bool stop_timer(int timer);
+  bool timer_running(int timer) const;
+  // Installs a timer-1 handler and returns the one it replaces.
+  TimerHandler exchange_timer1_handler(TimerHandler handler);
+
+  // Frames produced since power-on. Inside the timer handler: the index of the frame about
+  // to be produced.
+  uint64_t sample_clock() const { return clock_; }
+
+  // Mixes `frames` stereo frames (left, right interleaved int16) at sample_rate(), running the
+  // timer handler where it is due. Holds the lock for the whole call.
+  void render(int16_t* out, size_t frames);
+  std::vector<int16_t> render(size_t frames);
+
+ private:
+  struct Timer1 {
+    bool running = false;
+    uint32_t ticks = 0;
+    uint64_t start = 0;     // sample clock at the start
+    uint64_t expiries = 0;  // handler runs so far
+    uint64_t next = 0;      // sample clock of the next handler run
+  };
+  void schedule_next_expiry();
+  void run_due_timer();
+  void set_active_voices(int voices);
+
+  std::recursive_mutex mutex_;
+  CardSettings settings_;
+  Dram dram_;
+  std::array<Voice, kMaxVoices> voices_{};
+  std::array<bool, kMaxVoices> allocated_{};
+  int active_voices_ = kPowerOnVoices;
+  SampleRate rate_;
+  bool open_ = false;
+  Timer1 timer1_;
+  bool timer2_running_ = false;
+  TimerHandler handler_ = nullptr;
+  uint64_t clock_ = 0;
+};
+
+// The card of this machine. Tests call card().power_on(settings) to start from scratch.
+Card& card();
+
+}  // namespace ultrasound

@@ -1,0 +1,162 @@
+#include "ultrasound/voice.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace ultrasound {
+namespace {
+
+constexpr int kFracBits = 32;
+constexpr int32_t kVolumeOne = 1 << 16;  // one step of the 0..511 scale
+
+// Constant-power pan law: the angle goes 0..pi/4 over pans 0..7 and pi/4..pi/2 over 7..15,
+// so 7 is the true centre and the loudness stays even across the field. Each entry is the
+// side gain (1 << 15 = unity) folded with the 1/511 of the volume scale, ready to multiply a
+// 16.16 volume.
+struct PanFactors {
+  int64_t left;
+  int64_t right;
+};
+
+const std::array<PanFactors, kMaxPan + 1>& pan_factors() {
+  static const auto table = [] {
+    std::array<PanFactors, kMaxPan + 1> t{};
+    for (int p = 0; p <= kMaxPan; ++p) {
+      const double quarter = std::numbers::pi / 4;
+      const double angle =
+          p <= kCentrePan ? quarter * p / kCentrePan
+                          : quarter + quarter * (p - kCentrePan) / (kMaxPan - kCentrePan);
+      const auto factor = [](double gain) {
+        return int64_t(std::lround(gain * 32768.0)) * (int64_t{1} << 16) / kMaxVolume;
+      };
+      t[p] = {factor(std::cos(angle)), factor(std::sin(angle))};
+    }
+    return t;
+  }();
+  return table;
+}
+
+uint64_t fixed(uint32_t address) {
+  return uint64_t{std::min(address, Voice::kAddressLimit)} << kFracBits;
+}
+
+}  // namespace
+
+void Voice::start(uint32_t begin, uint32_t loop_start, uint32_t end, bool loop) {
+  pos_ = fixed(begin);
+  loop_start_ = fixed(loop_start);
+  end_ = fixed(end);
+  loop_ = loop;
+  playing_ = true;
+}
+
+void Voice::set_frequency(uint32_t hz) {
+  hz_ = std::min(hz, kMaxFrequency);
+  update_step();
+}
+
+void Voice::set_output_rate(SampleRate rate) {
+  rate_ = rate;
+  update_step();
+  ramp_to(uint16_t(target_ >> 16), ramp_rate_);
+}
+
+void Voice::update_step() {
+  // bytes per frame = hz / (num / den); at most 2^24 * 32 * 2^32 before the division.
+  step_ = (uint64_t{hz_} * rate_.den << kFracBits) / rate_.num;
+}
+
+void Voice::set_pan(uint8_t pan) {
+  pan_ = std::min(pan, kMaxPan);
+  update_gains();
+}
+
+void Voice::ramp_to(uint16_t target, uint8_t rate) {
+  target_ = int32_t{std::min(target, kMaxVolume)} * kVolumeOne;
+  ramp_rate_ = std::clamp<uint8_t>(rate, 1, kFastestRamp);
+  // 511 steps in 63/rate ms: per frame 511 * rate * 1000 / (63 * frames per second).
+  const int64_t per_frame = int64_t{kMaxVolume} * kVolumeOne * 1000 * ramp_rate_ * rate_.den /
+                            (int64_t{kFastestRamp} * rate_.num);
+  ramp_step_ = int32_t(std::max<int64_t>(per_frame, 1));
+}
+
+void Voice::update_gains() {
+  const PanFactors& f = pan_factors()[pan_];
+  gain_left_ = int32_t((int64_t{volume_} * f.left) >> 16);
+  gain_right_ = int32_t((int64_t{volume_} * f.right) >> 16);
+}
+
+size_t Voice::ramp_frames_left() const {
+  const int64_t distance = std::abs(int64_t{target_} - volume_);
+  return size_t((distance + ramp_step_ - 1) / ramp_step_);
+}
+
+void Voice::advance_ramp(size_t frames) {
+  if (!ramping()) return;
+  const int64_t move = int64_t{ramp_step_} * int64_t(std::min(frames, ramp_frames_left()));
+  volume_ = target_ > volume_ ? int32_t(std::min<int64_t>(volume_ + move, target_))
+                              : int32_t(std::max<int64_t>(volume_ - move, target_));
+  update_gains();
+}
+
+template <bool kChecked, bool kRamp>
+void Voice::mix_run(const Dram& dram, int32_t* acc, size_t frames) {
+  const int8_t* mem = dram.samples();
+  const uint32_t size = dram.size();
+  const auto byte = [&](uint32_t at) -> int32_t {
+    if constexpr (kChecked) return at < size ? mem[at] : 0;
+    return mem[at];
+  };
+  uint64_t pos = pos_;
+  const uint64_t step = step_;
+  int32_t left = gain_left_;
+  int32_t right = gain_right_;
+  for (size_t i = 0; i < frames; ++i) {
+    if constexpr (kRamp) {
+      volume_ += target_ > volume_ ? std::min(ramp_step_, target_ - volume_)
+                                   : -std::min(ramp_step_, volume_ - target_);
+      update_gains();
+      left = gain_left_;
+      right = gain_right_;
+    }
+    const uint32_t at = uint32_t(pos >> kFracBits);
+    const int32_t frac = int32_t(uint32_t(pos) >> 17);  // 15 bits
+    const int32_t a = byte(at) * 256;
+    const int32_t b = byte(at + 1) * 256;
+    const int32_t s = a + (((b - a) * frac) >> 15);
+    acc[2 * i] += (s * left) >> 15;
+    acc[2 * i + 1] += (s * right) >> 15;
+    pos += step;
+  }
+  pos_ = pos;
+}
+
+void Voice::mix(const Dram& dram, int32_t* acc, size_t frames) {
+  while (frames > 0 && playing_) {
+    if (pos_ >= end_) {
+      if (!loop_ || loop_start_ >= end_) {
+        playing_ = false;
+        break;
+      }
+      pos_ = loop_start_ + (pos_ - end_) % (end_ - loop_start_);
+    }
+    // Frames until the position reaches the end; every read in them stays at or below end.
+    size_t run = frames;
+    if (step_ > 0) run = size_t(std::min<uint64_t>(run, (end_ - pos_ + step_ - 1) / step_));
+    const bool ramp = ramping();
+    if (ramp) run = std::min(run, ramp_frames_left());
+    const bool checked = (end_ >> kFracBits) > dram.size();
+    if (checked) {
+      ramp ? mix_run<true, true>(dram, acc, run) : mix_run<true, false>(dram, acc, run);
+    } else {
+      ramp ? mix_run<false, true>(dram, acc, run) : mix_run<false, false>(dram, acc, run);
+    }
+    acc += 2 * run;
+    frames -= run;
+  }
+  advance_ramp(frames);
+}
+
+}  // namespace ultrasound
