@@ -1,0 +1,52 @@
+#include "display/uncrunch.h"
+
+#include "pc/io.h"
+
+namespace {
+constexpr uint16_t kTextSegment = 0xB800;
+constexpr uint32_t kTextBufferBytes = 0x8000;  // the 32 KB of the text window
+}  // namespace
+
+void UNCRUNCH(const uint8_t* Addr1, uint16_t Addr2, int16_t BlkLen) {
+  if (BlkLen == 0) return;
+  uint8_t attribute = 0;
+  uint32_t line_start = Addr2, at = Addr2;
+  // Whatever the data says, nothing is written past the text buffer and nothing is read
+  // past the data: a code cut off by the length reads zeros for its missing bytes.
+  auto put = [&](uint8_t ch) {
+    if (at + 1 < kTextBufferBytes) {
+      pokeb(kTextSegment, uint16_t(at), ch);
+      pokeb(kTextSegment, uint16_t(at + 1), attribute);
+    }
+    at += 2;
+  };
+  int i = 0;
+  auto next = [&]() -> uint8_t { return i < BlkLen ? Addr1[i++] : (++i, 0); };
+  int n = BlkLen;
+  do {
+    const uint8_t code = next();
+    int used = 1;
+    if (code <= 15) {
+      attribute = uint8_t((attribute & 0xF0) | code);
+    } else if (code <= 23) {
+      attribute = uint8_t((attribute & 0x8F) | ((code - 16) << 4));
+    } else if (code == 24) {
+      line_start += 160;
+      at = line_start;
+    } else if (code == 25) {
+      const int count = next() + 1;
+      used = 2;
+      for (int i = 0; i < count; ++i) put(' ');
+    } else if (code == 26) {
+      const int count = next() + 1;
+      const uint8_t ch = next();
+      used = 3;
+      for (int i = 0; i < count; ++i) put(ch);
+    } else if (code == 27) {
+      attribute ^= 0x80;
+    } else if (code >= 32) {
+      put(code);
+    }
+    n -= used;
+  } while (n > 0);
+}

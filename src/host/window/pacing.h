@@ -1,0 +1,54 @@
+// Timing and layout of the window's picture, free of SDL so they can be checked alone.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+namespace host {
+
+// Maps the machine's virtual time onto the wall clock, so the show runs at the emulated
+// refresh rate whatever the monitor does. Falling far behind (a slow machine, a dragged
+// window) moves the anchor instead of racing to catch up.
+class Pacer {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr std::chrono::milliseconds kMaxLag{100};
+  static constexpr std::chrono::seconds kMaxLead{1};
+
+  // The wall time at which virtual time virtual_ns is due; now or earlier means at once.
+  Clock::time_point due(int64_t virtual_ns, Clock::time_point now) {
+    if (anchor_) {
+      const auto target = anchor_->wall + std::chrono::nanoseconds(virtual_ns - anchor_->virtual_ns);
+      if (target >= now - kMaxLag && target <= now + kMaxLead) return target;
+    }
+    anchor_ = Anchor{now, virtual_ns};
+    return now;
+  }
+
+ private:
+  struct Anchor {
+    Clock::time_point wall;
+    int64_t virtual_ns;
+  };
+  std::optional<Anchor> anchor_;
+};
+
+struct Rect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const Rect&) const = default;
+};
+
+// The largest 4:3 rectangle centred in an output of width x height: every mode filled the
+// same 4:3 monitor, whatever its pixel count.
+constexpr Rect fit_4_3(int width, int height) {
+  if (width <= 0 || height <= 0) return {};
+  if (int64_t(width) * 3 > int64_t(height) * 4) {
+    const int w = int((int64_t(height) * 4 + 1) / 3);
+    return {(width - w) / 2, 0, w, height};
+  }
+  const int h = int((int64_t(width) * 3 + 2) / 4);
+  return {0, (height - h) / 2, width, h};
+}
+
+}  // namespace host
