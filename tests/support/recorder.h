@@ -1,0 +1,80 @@
+// Runs the headless recorder as its own process (one program run per process, as on the
+// real machine) and gives back its exit code, outputs and the files it wrote.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace korb_test {
+
+struct RecorderRun {
+  int exit_code = -1;
+  std::string stdout_bytes;  // the recorder's standard output (the program's bytes)
+  std::string stderr_text;   // the host's own messages
+  std::filesystem::path dir; // --out folder of this run
+};
+
+inline std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline std::string shell_quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// A fresh folder per run below the test's temporary folder.
+inline std::filesystem::path fresh_dir(const std::string& name) {
+  const auto dir = std::filesystem::temp_directory_path() / "korb_tests" / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+// recorder_args come before "--", program_args after it; env is a prefix like
+// "KORB_NO_FPU=1 ULTRASND=240,1,1,11,5" put before the command. --out is set to dir.
+inline RecorderRun run_recorder(const std::string& name, const std::vector<std::string>& recorder_args,
+                                const std::vector<std::string>& program_args = {},
+                                const std::string& env = "") {
+  RecorderRun run;
+  run.dir = fresh_dir(name);
+  std::string cmd = "cd " + shell_quote(run.dir.string()) + " && env " +
+                    (env.empty() ? "" : env + " ") + shell_quote(KORB_RECORDER) + " --out " +
+                    shell_quote(run.dir.string());
+  for (const auto& a : recorder_args) cmd += " " + shell_quote(a);
+  cmd += " --";
+  for (const auto& a : program_args) cmd += " " + shell_quote(a);
+  cmd += " >" + shell_quote((run.dir / "recorder.stdout").string()) + " 2>" +
+         shell_quote((run.dir / "recorder.stderr").string());
+  const int status = std::system(cmd.c_str());
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.stdout_bytes = read_file(run.dir / "recorder.stdout");
+  run.stderr_text = read_file(run.dir / "recorder.stderr");
+  return run;
+}
+
+struct HashLine {
+  uint64_t frame = 0;
+  std::string mode;
+  int width = 0, height = 0;
+  std::string hash;
+};
+
+inline std::vector<HashLine> read_hash_log(const std::filesystem::path& path) {
+  std::vector<HashLine> lines;
+  std::istringstream in(read_file(path));
+  HashLine l;
+  while (in >> l.frame >> l.mode >> l.width >> l.height >> l.hash) lines.push_back(l);
+  return lines;
+}
+
+}  // namespace korb_test

@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "card_fixture.h"
+
+namespace ultrasound::testing {
+namespace {
+
+// One period of a sine in `length` bytes plus the guard byte, which repeats the first.
+std::vector<int8_t> sine_period(size_t length) {
+  std::vector<int8_t> bytes(length + 1);
+  for (size_t i = 0; i <= length; ++i) {
+    bytes[i] = int8_t(std::lround(100 * std::sin(2 * std::numbers::pi * double(i) / length)));
+  }
+  return bytes;
+}
+
+// Frequency from the first and last rising zero crossings, interpolated between frames.
+double measured_hz(const std::vector<int16_t>& mono, double rate) {
+  std::vector<double> crossings;
+  for (size_t i = 1; i < mono.size(); ++i) {
+    if (mono[i - 1] < 0 && mono[i] >= 0) {
+      crossings.push_back(double(i - 1) + double(-mono[i - 1]) / (mono[i] - mono[i - 1]));
+    }
+  }
+  if (crossings.size() < 2) return 0;
+  return double(crossings.size() - 1) * rate / (crossings.back() - crossings.front());
+}
+
+double energy(const std::vector<int16_t>& mono) {
+  double sum = 0;
+  for (const int16_t s : mono) sum += double(s) * s;
+  return sum;
+}
+
+int max_jump(const std::vector<int16_t>& mono) {
+  int jump = 0;
+  for (size_t i = 1; i < mono.size(); ++i) jump = std::max(jump, std::abs(mono[i] - mono[i - 1]));
+  return jump;
+}
+
+using Mixer = CardTest;
+
+struct PitchCase {
+  int voices;
+  uint32_t hz;  // sample bytes per second
+  double expected_hz;
+};
+
+class MixerPitch : public CardTest, public ::testing::WithParamInterface<PitchCase> {};
+
+TEST_P(MixerPitch, LoopedPeriodSoundsAtRateOverLength) {
+  const PitchCase& c = GetParam();
+  open(c.voices);
+  load(0, sine_period(100));
+  play(0, 0, 0, 100, Loop_Voice, c.hz);
+  const double rate = card().sample_rate().hz();
+  render(100);  // past the volume ramp
+  const auto left = side(render(size_t(2 * rate)), 0);
+  EXPECT_NEAR(measured_hz(left, rate), c.expected_hz, 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, MixerPitch,
+                         ::testing::Values(PitchCase{14, 44100, 441}, PitchCase{14, 22050, 220.5},
+                                           PitchCase{14, 8363, 83.63}, PitchCase{14, 31000, 310},
+                                           PitchCase{32, 44100, 441}, PitchCase{20, 31000, 310},
+                                           PitchCase{4, 16000, 160}));
+
+TEST_F(Mixer, OutputRateFollowsActiveVoices) {
+  struct Case {
+    int voices;
+    SampleRate exact;
+    uint32_t rounded;
+  };
+  for (const Case& c : {Case{1, {44100, 1}, 44100}, Case{14, {44100, 1}, 44100},
+                        Case{15, {617400, 15}, 41160}, Case{28, {617400, 28}, 22050},
+                        Case{32, {617400, 32}, 19294}}) {
+    SCOPED_TRACE(c.voices);
+    open(c.voices);
+    EXPECT_EQ(card().sample_rate(), c.exact);
+    EXPECT_EQ(card().output_rate(), c.rounded);
+    EXPECT_EQ(card().active_voices(), c.voices);
+  }
+}
+
+struct OneShotCase {
+  uint32_t hz;
+  size_t sounding_frames;  // 1000 bytes at hz / 44100 bytes per frame
+};
+
+class MixerOneShot : public CardTest, public ::testing::WithParamInterface<OneShotCase> {};
+
+TEST_P(MixerOneShot, StopsAtEndAndStaysSilent) {
+  open();
+  load(0, std::vector<int8_t>(1001, 100));
+  UltraVectorLinearVolume(0, kMaxVolume, kFastestRamp, 0);
+  render(100);  // full volume before the note
+  UltraVoiceOn(0, 0, 0, 1000, 0, GetParam().hz);
+  const auto left = side(render(3000), 0);
+  const auto first_silent = std::find(left.begin(), left.end(), 0) - left.begin();
+  EXPECT_EQ(size_t(first_silent), GetParam().sounding_frames);
+  EXPECT_TRUE(std::all_of(left.begin() + first_silent, left.end(), [](int16_t s) { return s == 0; }));
+  EXPECT_FALSE(card().voice(0)->playing());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, MixerOneShot,
+                         ::testing::Values(OneShotCase{44100, 1000}, OneShotCase{22050, 2000},
+                                           OneShotCase{88200, 500}, OneShotCase{66150, 667}));
+
+TEST_F(Mixer, LoopWrapsToLoopStartNotBegin) {
+  open();
+  // Bytes 0..9 are 100 (played once), the loop 10..19 is -50.
+  std::vector<int8_t> bytes(21, -50);
+  std::fill_n(bytes.begin(), 10, 100);
+  load(0, bytes);
+  play(0, 0, 10, 20, Loop_Voice, 44100, 0);
+  render(200);
+  const auto left = side(render(1000), 0);
+  EXPECT_TRUE(std::all_of(left.begin(), left.end(), [](int16_t s) { return s < 0; }));
+  EXPECT_TRUE(card().voice(0)->playing());
+}
+
+TEST_F(Mixer, StopSilencesAtOnceAndKeepsPosition) {
+  open();
+  load(0, std::vector<int8_t>(101, 100));
+  play(0, 0, 0, 100, Loop_Voice, 44100);
+  render(250);
+  UltraStopVoice(0);
+  EXPECT_EQ(card().voice(0)->position(), 50u);
+  const auto out = render(100);
+  EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](int16_t s) { return s == 0; }));
+  EXPECT_EQ(card().voice(0)->position(), 50u);
+}
+
+TEST_F(Mixer, LastStepInterpolatesTowardsGuardByte) {
+  // At half speed the frame at position 9.5 mixes byte 9 with the byte at end (10).
+  const auto last_steps = [&](int8_t guard) {
+    card().power_on(CardSettings{});
+    open();
+    std::vector<int8_t> bytes(11, 100);
+    bytes[10] = guard;
+    load(0, bytes);
+    play(0, 0, 0, 10, 0, 22050, 0);
+    return side(render(22), 0);
+  };
+  const auto same = last_steps(100);
+  const auto opposite = last_steps(-100);
+  EXPECT_EQ(opposite[19], 0) << "(100 + -100) / 2";
+  EXPECT_GT(same[19], 0);
+  EXPECT_EQ(std::vector(same.begin(), same.begin() + 19),
+            std::vector(opposite.begin(), opposite.begin() + 19));
+  EXPECT_EQ(same[20], 0);
+  EXPECT_EQ(opposite[20], 0);
+}
+
+struct RampCase {
+  uint8_t rate;
+  double full_range_ms;
+};
+
+class MixerRamp : public CardTest, public ::testing::WithParamInterface<RampCase> {};
+
+TEST_P(MixerRamp, ReachesTargetSmoothlyInTime) {
+  open();
+  load(0, std::vector<int8_t>(101, 100));
+  UltraSetBalance(0, 0);
+  UltraVoiceOn(0, 0, 0, 100, Loop_Voice, 44100);
+  const auto expected_frames = size_t(std::ceil(GetParam().full_range_ms * 44.1));
+  const auto frames = expected_frames + 200;
+
+  UltraVectorLinearVolume(0, kMaxVolume, GetParam().rate, 0);
+  const auto up = side(render(frames), 0);
+  const int16_t full = up.back();
+  EXPECT_EQ(card().voice(0)->volume(), kMaxVolume);
+  EXPECT_GT(full, 8000);
+  const auto reached = size_t(std::find(up.begin(), up.end(), full) - up.begin());
+  EXPECT_NEAR(double(reached), double(expected_frames), 2.0);
+  EXPECT_TRUE(std::is_sorted(up.begin(), up.end())) << "volume went back during the ramp";
+  EXPECT_LE(max_jump(up), full / 40);
+
+  UltraVectorLinearVolume(0, 0, GetParam().rate, 0);
+  const auto down = side(render(frames), 0);
+  EXPECT_EQ(down.back(), 0);
+  EXPECT_TRUE(std::is_sorted(down.rbegin(), down.rend()));
+  EXPECT_LE(std::abs(down.front() - full), full / 40) << "the ramp down started with a step";
+  EXPECT_LE(max_jump(down), full / 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, MixerRamp,
+                         ::testing::Values(RampCase{63, 1.0}, RampCase{32, 63.0 / 32},
+                                           RampCase{7, 9.0}, RampCase{1, 63.0}));
+
+TEST_F(Mixer, RampToMidVolumeGivesProportionalLevel) {
+  open();
+  load(0, std::vector<int8_t>(101, 100));
+  play(0, 0, 0, 100, Loop_Voice, 44100, 0);
+  const int full = side(render(200), 0).back();
+  UltraVectorLinearVolume(0, 128, kFastestRamp, 0);
+  const int quarter = side(render(200), 0).back();
+  EXPECT_EQ(card().voice(0)->volume(), 128);
+  EXPECT_NEAR(quarter, full * 128.0 / 511, 2.0);
+}
+
+struct PanCase {
+  uint8_t pan;
+  double min_left_share;  // left energy / total
+  double max_left_share;
+};
+
+class MixerPan : public CardTest, public ::testing::WithParamInterface<PanCase> {};
+
+TEST_P(MixerPan, SplitsEnergyBetweenSidesAtConstantPower) {
+  open();
+  load(0, sine_period(100));
+  play(0, 0, 0, 100, Loop_Voice, 44100, GetParam().pan);
+  render(100);
+  const auto out = render(4410);
+  const double left = energy(side(out, 0));
+  const double right = energy(side(out, 1));
+  const double share = left / (left + right);
+  EXPECT_GE(share, GetParam().min_left_share);
+  EXPECT_LE(share, GetParam().max_left_share);
+
+  // The same voice fully on the left carries the same total energy.
+  UltraSetBalance(0, 0);
+  const double hard_left = energy(side(render(4410), 0));
+  EXPECT_NEAR((left + right) / hard_left, 1.0, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pans, MixerPan,
+                         ::testing::Values(PanCase{0, 1.0, 1.0}, PanCase{1, 0.95, 0.995},
+                                           PanCase{4, 0.6, 0.9}, PanCase{7, 0.499, 0.501},
+                                           PanCase{11, 0.1, 0.4}, PanCase{14, 0.005, 0.05},
+                                           PanCase{15, 0.0, 0.0}, PanCase{200, 0.0, 0.0}));
+
+struct HeadroomCase {
+  int voices;
+  int8_t byte;
+  int min_left;
+  int max_left;
+};
+
+class MixerHeadroom : public CardTest, public ::testing::WithParamInterface<HeadroomCase> {};
+
+TEST_P(MixerHeadroom, FullScaleVoicesAddUpWithoutWrapping) {
+  const HeadroomCase& c = GetParam();
+  open();
+  load(0, std::vector<int8_t>(101, c.byte));
+  for (int v = 0; v < c.voices; ++v) play(v, 0, 0, 100, Loop_Voice, 44100, 0);
+  render(100);
+  const auto left = side(render(500), 0);
+  EXPECT_GE(*std::min_element(left.begin(), left.end()), c.min_left);
+  EXPECT_LE(*std::max_element(left.begin(), left.end()), c.max_left);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mixes, MixerHeadroom,
+                         ::testing::Values(HeadroomCase{1, 127, 8120, 8128},
+                                           HeadroomCase{1, -128, -8192, -8184},
+                                           HeadroomCase{4, 127, 32480, 32512},
+                                           HeadroomCase{4, -128, -32768, -32730},
+                                           HeadroomCase{14, 127, 32767, 32767},
+                                           HeadroomCase{14, -128, -32768, -32768}));
+
+TEST_F(Mixer, OnlyActiveVoicesAreMixed) {
+  open(4);
+  load(0, std::vector<int8_t>(101, 100));
+  play(4, 0, 0, 100, Loop_Voice, 44100);  // voice 4 is not active with 4 voices
+  const auto out = render(200);
+  EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](int16_t s) { return s == 0; }));
+  EXPECT_EQ(card().voice(4), nullptr);
+}
+
+TEST_F(Mixer, ReadsPastDramEndAreSilent) {
+  card().power_on(CardSettings{.dram_bytes = 4096});
+  open();
+  load(4086, std::vector<int8_t>(10, 100));
+  play(0, 4086, 4086, 4106, 0, 44100, 0);
+  render(0);
+  const auto left = side(render(40), 0);
+  // 10 frames of sound (after the first, which waits on the ramp), then zeros from outside.
+  EXPECT_TRUE(std::all_of(left.begin() + 1, left.begin() + 10, [](int16_t s) { return s > 0; }));
+  EXPECT_TRUE(std::all_of(left.begin() + 10, left.end(), [](int16_t s) { return s == 0; }));
+}
+
+}  // namespace
+}  // namespace ultrasound::testing
