@@ -84,8 +84,8 @@ void Voice::ramp_to(uint16_t target, uint8_t rate) {
 
 void Voice::update_gains() {
   const PanFactors& f = pan_factors()[pan_];
-  gain_left_ = int32_t((int64_t{volume_} * f.left) >> 16);
-  gain_right_ = int32_t((int64_t{volume_} * f.right) >> 16);
+  gain_left_ = int32_t((int64_t{volume_} * f.left) >> 32);
+  gain_right_ = int32_t((int64_t{volume_} * f.right) >> 32);
 }
 
 size_t Voice::ramp_frames_left() const {

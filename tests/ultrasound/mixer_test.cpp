@@ -281,10 +281,9 @@ TEST_F(Mixer, ReadsPastDramEndAreSilent) {
   open();
   load(4086, std::vector<int8_t>(10, 100));
   play(0, 4086, 4086, 4106, 0, 44100, 0);
-  render(0);
   const auto left = side(render(40), 0);
-  // 10 frames of sound (after the first, which waits on the ramp), then zeros from outside.
-  EXPECT_TRUE(std::all_of(left.begin() + 1, left.begin() + 10, [](int16_t s) { return s > 0; }));
+  // 10 frames of sound, then zeros from outside.
+  EXPECT_TRUE(std::all_of(left.begin(), left.begin() + 10, [](int16_t s) { return s > 0; }));
   EXPECT_TRUE(std::all_of(left.begin() + 10, left.end(), [](int16_t s) { return s == 0; }));
 }
 

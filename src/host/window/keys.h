@@ -69,7 +69,9 @@ inline constexpr std::array<uint8_t, 95> kAsciiScan = {
     0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,        // tuvwxyz{|}~
 };
 
-constexpr uint16_t extended(uint8_t scan) { return uint16_t(scan << 8); }
+constexpr uint16_t extended(uint8_t scan) {
+  return uint16_t(scan << 8);
+}
 
 }  // namespace detail
 
@@ -83,34 +85,59 @@ constexpr std::optional<uint16_t> bios_key_for(const KeyPress& press) {
     case Key::character:
       if (press.character < 0x20 || press.character > 0x7E) return std::nullopt;
       return uint16_t(detail::kAsciiScan[press.character - 0x20] << 8 | press.character);
-    case Key::enter: return 0x1C0D;
-    case Key::escape: return 0x011B;
-    case Key::backspace: return 0x0E08;
-    case Key::tab: return 0x0F09;
-    case Key::up: return extended(0x48);
-    case Key::down: return extended(0x50);
-    case Key::left: return extended(0x4B);
-    case Key::right: return extended(0x4D);
-    case Key::home: return extended(0x47);
-    case Key::end: return extended(0x4F);
-    case Key::page_up: return extended(0x49);
-    case Key::page_down: return extended(0x51);
-    case Key::insert: return extended(0x52);
-    case Key::del: return extended(0x53);
-    case Key::f1: return extended(0x3B);
-    case Key::f2: return extended(0x3C);
-    case Key::f3: return extended(0x3D);
-    case Key::f4: return extended(0x3E);
-    case Key::f5: return extended(0x3F);
-    case Key::f6: return extended(0x40);
-    case Key::f7: return extended(0x41);
-    case Key::f8: return extended(0x42);
-    case Key::f9: return extended(0x43);
-    case Key::f10: return extended(0x44);
+    case Key::enter:
+      return 0x1C0D;
+    case Key::escape:
+      return 0x011B;
+    case Key::backspace:
+      return 0x0E08;
+    case Key::tab:
+      return 0x0F09;
+    case Key::up:
+      return extended(0x48);
+    case Key::down:
+      return extended(0x50);
+    case Key::left:
+      return extended(0x4B);
+    case Key::right:
+      return extended(0x4D);
+    case Key::home:
+      return extended(0x47);
+    case Key::end:
+      return extended(0x4F);
+    case Key::page_up:
+      return extended(0x49);
+    case Key::page_down:
+      return extended(0x51);
+    case Key::insert:
+      return extended(0x52);
+    case Key::del:
+      return extended(0x53);
+    case Key::f1:
+      return extended(0x3B);
+    case Key::f2:
+      return extended(0x3C);
+    case Key::f3:
+      return extended(0x3D);
+    case Key::f4:
+      return extended(0x3E);
+    case Key::f5:
+      return extended(0x3F);
+    case Key::f6:
+      return extended(0x40);
+    case Key::f7:
+      return extended(0x41);
+    case Key::f8:
+      return extended(0x42);
+    case Key::f9:
+      return extended(0x43);
+    case Key::f10:
+      return extended(0x44);
     case Key::f11:
     case Key::f12:
     case Key::modifier:
-    case Key::other: return std::nullopt;
+    case Key::other:
+      return std::nullopt;
   }
   return std::nullopt;
 }

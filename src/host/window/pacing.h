@@ -19,7 +19,8 @@ class Pacer {
   // The wall time at which virtual time virtual_ns is due; now or earlier means at once.
   Clock::time_point due(int64_t virtual_ns, Clock::time_point now) {
     if (anchor_) {
-      const auto target = anchor_->wall + std::chrono::nanoseconds(virtual_ns - anchor_->virtual_ns);
+      const auto target =
+          anchor_->wall + std::chrono::nanoseconds(virtual_ns - anchor_->virtual_ns);
       if (target >= now - kMaxLag && target <= now + kMaxLead) return target;
     }
     anchor_ = Anchor{now, virtual_ns};

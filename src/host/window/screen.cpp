@@ -24,11 +24,13 @@ SdlVideo::SdlVideo() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("no display");
 }
 
-SdlVideo::~SdlVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+SdlVideo::~SdlVideo() {
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
 
 Screen::Screen(const WindowOptions& options) {
-  const Uint32 flags =
-      SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0u);
+  const Uint32 fullscreen = options.fullscreen ? Uint32(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0;
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | fullscreen;
   window_.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                  SDL_WINDOWPOS_CENTERED, kBaseWidth * options.scale,
                                  kBaseHeight * options.scale, flags));
@@ -37,6 +39,7 @@ Screen::Screen(const WindowOptions& options) {
   renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
   if (!renderer_) fail("no display");
   SDL_ShowCursor(options.fullscreen ? SDL_DISABLE : SDL_ENABLE);
+  SDL_StartTextInput();  // characters come as text, in the user's keyboard layout
   SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
   SDL_RenderClear(renderer_.get());
   SDL_RenderPresent(renderer_.get());
