@@ -1,0 +1,136 @@
+// The machine clock, the text console and the DOS run-time as the program relies on them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pc/crt.h"
+#include "pc/dos.h"
+#include "pc/io.h"
+#include "pc/machine.h"
+
+namespace {
+
+class RuntimeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pc::MachineConfig config;
+    config.seed_ms = 1000;
+    config.arguments = {"-nogus", "-e"};
+    pc::machine().reset(config);
+  }
+  pc::Machine& m = pc::machine();
+
+  std::string row_text(int row) {
+    std::string s;
+    for (int col = 0; col < 80; ++col) s += char(peekb(0xB800, uint16_t((row * 80 + col) * 2)));
+    return s.substr(0, s.find_last_not_of(' ') + 1);
+  }
+};
+
+struct RefreshCase {
+  uint8_t mode;
+  int waits;
+  double seconds;
+};
+
+class ClockTest : public RuntimeTest, public ::testing::WithParamInterface<RefreshCase> {};
+
+TEST_P(ClockTest, OneFramePerRetraceWaitAtTheModesRate) {
+  const auto [mode, waits, seconds] = GetParam();
+  m.set_video_mode(mode);
+  const int64_t start = m.clock.now();
+  const uint64_t frames = m.frames();
+  for (int i = 0; i < waits; ++i) EXPECT_EQ(inp(0x3DA) & 8, 8);
+  EXPECT_EQ(m.frames() - frames, uint64_t(waits));
+  EXPECT_NEAR(double(m.clock.now() - start) / 1e9, seconds, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ClockTest,
+                         ::testing::Values(RefreshCase{0x03, 70086, 1000.0},
+                                           RefreshCase{0x13, 1, 1 / 70.086},
+                                           RefreshCase{0x12, 5994, 100.0}));
+
+TEST_F(RuntimeTest, AfterADelayTheNextRetraceIsOnTheModesGrid) {
+  m.set_video_mode(0x03);
+  const int64_t start = m.clock.now();
+  Delay(800);
+  inp(0x3DA);
+  const double frames = double(m.clock.now() - start) / (1e9 / 70.086);
+  EXPECT_NEAR(frames, 57.0, 1e-6) << "the first retrace after 800 ms is the 57th";
+}
+
+TEST_F(RuntimeTest, ArgumentsAreTheCommandLineAndEmptyBeyondIt) {
+  EXPECT_EQ(ParamStr(1), "-nogus");
+  EXPECT_EQ(ParamStr(2), "-e");
+  EXPECT_EQ(ParamStr(3), "");
+  EXPECT_EQ(ParamCount(), 2);
+}
+
+TEST_F(RuntimeTest, RandomNumbersFollowTheClockSeed) {
+  auto draw = [] {
+    Randomize();
+    std::vector<uint16_t> v;
+    for (int i = 0; i < 50; ++i) v.push_back(Random(15));
+    return v;
+  };
+  const auto first = draw();
+  for (const uint16_t r : first) EXPECT_LT(r, 15);
+  SetUp();
+  EXPECT_EQ(draw(), first) << "the same seed gives the same numbers";
+  Delay(10);
+  EXPECT_NE(draw(), first) << "a later start seeds differently";
+}
+
+std::vector<int> g_calls;
+PFV g_saved = nullptr;
+void first_proc() {
+  g_calls.push_back(1);
+}
+void second_proc() {
+  g_calls.push_back(2);
+  ExitProc() = g_saved;  // hands over to the procedure it replaced
+  Halt(7);               // a Halt in an exit procedure changes the code and goes on
+}
+
+TEST_F(RuntimeTest, HaltRunsTheExitProceduresInReverseOrderOfRegistration) {
+  g_calls.clear();
+  ExitProc() = first_proc;
+  g_saved = ExitProc();
+  ExitProc() = second_proc;
+  try {
+    Halt(4);
+    FAIL() << "Halt returned";
+  } catch (const pc::ProgramExit& end) {
+    EXPECT_EQ(end.code, 7);
+  }
+  EXPECT_EQ(g_calls, (std::vector<int>{2, 1}));
+}
+
+TEST_F(RuntimeTest, ConsoleWritesAtTheCursorWithTheAttributeAndScrolls) {
+  GotoXY(1, 24);
+  SetTextAttr(0x4F);
+  ClrEol();
+  Write("banner");
+  EXPECT_EQ(row_text(23), "banner");
+  EXPECT_EQ(peekb(0xB800, uint16_t(23 * 160 + 1)), 0x4F);
+  EXPECT_EQ(peekb(0xB800, uint16_t(23 * 160 + 159)), 0x4F) << "ClrEol paints the whole row";
+  SetTextAttr(0x07);
+  WriteLn();
+  WriteLn("last");
+  EXPECT_EQ(WhereY(), 25);
+  WriteLn("scrolled");
+  EXPECT_EQ(row_text(21), "banner");
+  EXPECT_EQ(row_text(22), "last");
+  EXPECT_EQ(row_text(23), "scrolled");
+  EXPECT_EQ(row_text(24), "");
+  EXPECT_EQ(m.vga.cursor_location(), 24 * 80);
+}
+
+TEST_F(RuntimeTest, KeyPeekLeavesTheKeyWaiting) {
+  EXPECT_FALSE(m.key_waiting());
+  m.push_key(0x3920);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(m.key_waiting());
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// The VGA as the program relies on it: planar writes through the map mask, reads through
+// the read map, chain-4, 64 KB wrap, DAC protocol, palettes per mode, display start latch.
+#include <gtest/gtest.h>
+
+#include "pc/compose.h"
+#include "pc/io.h"
+#include "pc/machine.h"
+
+namespace {
+
+class VgaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pc::MachineConfig config;
+    config.seed_ms = 0;
+    pc::machine().reset(config);
+  }
+  pc::Machine& m = pc::machine();
+  pc::Vga& vga = pc::machine().vga;
+
+  void set_map_mask(uint8_t mask) { outpw(0x3C4, uint16_t(mask << 8 | 0x02)); }
+  // RGBA of pixel (x, y) of a freshly composed frame.
+  std::array<uint8_t, 3> composed(int x, int y) {
+    const pc::Frame& f = m.compose_now();
+    const uint8_t* p = &f.rgba[(size_t(y) * f.width + x) * 4];
+    return {p[0], p[1], p[2]};
+  }
+  static std::array<uint8_t, 3> widened(pc::Rgb6 c) {
+    return {pc::widen6(c.r), pc::widen6(c.g), pc::widen6(c.b)};
+  }
+};
+
+TEST_F(VgaTest, PlanarWriteReachesOnlyTheMaskedPlanesAndReadsComeFromTheReadMap) {
+  m.set_video_mode(0x12);
+  set_map_mask(0b1010);
+  pokeb(0xA000, 100, 0x5A);
+  EXPECT_EQ(vga.plane(0)[100], 0);
+  EXPECT_EQ(vga.plane(1)[100], 0x5A);
+  EXPECT_EQ(vga.plane(2)[100], 0);
+  EXPECT_EQ(vga.plane(3)[100], 0x5A);
+  EXPECT_EQ(peekb(0xA000, 100), 0) << "read map 0 after the mode set";
+  outpw(0x3CE, 0x0304);  // read map select := 3
+  EXPECT_EQ(peekb(0xA000, 100), 0x5A);
+}
+
+TEST_F(VgaTest, ReadModifyWriteCopiesPlaneZeroIntoTheOtherEnabledPlanes) {
+  // The scenes OR a bit into the byte read back (plane 0) and write it to several planes,
+  // so the other bits of plane 0 land in every enabled plane.
+  m.set_video_mode(0x12);
+  set_map_mask(0b0001);
+  pokeb(0xA000, 7, 0b1000'0001);
+  set_map_mask(0b0110);
+  pokeb(0xA000, 7, uint8_t(peekb(0xA000, 7) | 0b0001'0000));
+  EXPECT_EQ(vga.plane(0)[7], 0b1000'0001);
+  EXPECT_EQ(vga.plane(1)[7], 0b1001'0001);
+  EXPECT_EQ(vga.plane(2)[7], 0b1001'0001);
+  EXPECT_EQ(vga.plane(3)[7], 0);
+}
+
+TEST_F(VgaTest, WordWritesWrapWithinTheSegment) {
+  m.set_video_mode(0x0D);
+  pokew(0xA000, 0xFFFF, 0xBBAA);
+  EXPECT_EQ(vga.plane(0)[0xFFFF], 0xAA);
+  EXPECT_EQ(vga.plane(0)[0x0000], 0xBB);
+}
+
+TEST_F(VgaTest, Chain4ModeStoresBytesLinearlyAcrossThePlanes) {
+  m.set_video_mode(0x13);
+  for (uint16_t a = 0; a < 8; ++a) pokeb(0xA000, a, uint8_t(a + 1));
+  for (uint16_t a = 0; a < 8; ++a) EXPECT_EQ(peekb(0xA000, a), a + 1);
+  EXPECT_EQ(vga.plane(1)[1], 6) << "byte 5 is in plane 1 at offset 1";
+}
+
+TEST_F(VgaTest, DacKeepsTheLowSixBitsAndMovesToTheNextEntry) {
+  outp(0x3C8, 57);
+  for (const uint8_t v : {79, 64, 63, 1, 2, 3}) outp(0x3C9, v);
+  EXPECT_EQ(vga.dac(57), (pc::Rgb6{15, 0, 63}));
+  EXPECT_EQ(vga.dac(58), (pc::Rgb6{1, 2, 3}));
+}
+
+TEST_F(VgaTest, DacEntryChangesOnlyWhenItsThirdComponentArrives) {
+  const pc::Rgb6 before = vga.dac(9);
+  outp(0x3C8, 9);
+  outp(0x3C9, 1);
+  outp(0x3C9, 2);
+  EXPECT_EQ(vga.dac(9), before);
+  outp(0x3C9, 3);
+  EXPECT_EQ(vga.dac(9), (pc::Rgb6{1, 2, 3}));
+}
+
+struct PaletteCase {
+  uint8_t mode;
+  int index;          // colour index of a pixel
+  uint8_t attribute;  // attribute palette entry it goes through
+  pc::Rgb6 colour;    // default DAC colour shown
+};
+
+class DefaultPaletteTest : public VgaTest, public ::testing::WithParamInterface<PaletteCase> {};
+
+TEST_P(DefaultPaletteTest, ModeSetLoadsThatModesPalettes) {
+  const PaletteCase& c = GetParam();
+  m.set_video_mode(c.mode);
+  EXPECT_EQ(vga.attribute_palette(c.index), c.attribute);
+  EXPECT_EQ(vga.dac(c.attribute), c.colour);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DefaultPaletteTest,
+                         ::testing::Values(PaletteCase{0x03, 6, 0x14, {42, 21, 0}},
+                                           PaletteCase{0x03, 9, 0x39, {21, 21, 63}},
+                                           PaletteCase{0x03, 15, 0x3F, {63, 63, 63}},
+                                           PaletteCase{0x12, 3, 0x03, {0, 42, 42}},
+                                           PaletteCase{0x12, 9, 0x39, {21, 21, 63}},
+                                           PaletteCase{0x0D, 3, 0x03, {0, 42, 42}},
+                                           PaletteCase{0x0D, 6, 0x06, {42, 21, 0}},
+                                           PaletteCase{0x0D, 9, 0x11, {21, 21, 63}},
+                                           PaletteCase{0x0D, 15, 0x17, {63, 63, 63}},
+                                           PaletteCase{0x13, 1, 0x01, {0, 0, 42}},
+                                           PaletteCase{0x13, 15, 0x0F, {63, 63, 63}}));
+
+TEST_F(VgaTest, DisplayStartTakesEffectAtTheNextRetrace) {
+  m.set_video_mode(0x0D);
+  set_map_mask(0x0F);
+  pokeb(0xA000, 8200, 0xFF);  // first byte of a second page: colour 15
+  outp(0x3D4, 0x0C);
+  outp(0x3D5, 0x20);
+  outp(0x3D4, 0x0D);
+  outp(0x3D5, 0x08);
+  EXPECT_EQ(composed(0, 0), widened(vga.dac(0))) << "still page 0 before the retrace";
+  inp(0x3DA);
+  EXPECT_EQ(vga.latched_start(), 8200);
+  EXPECT_EQ(composed(0, 0), widened(vga.dac(0x17)));
+}
+
+TEST_F(VgaTest, DisplayWrapsAtTheEndOfThePlane) {
+  // A 640x480 page starting at 33280 runs past 65535: its row 403 from byte 16 on is
+  // the start of the plane.
+  m.set_video_mode(0x12);
+  set_map_mask(0x0F);
+  pokeb(0xA000, 0, 0x80);
+  outp(0x3D4, 0x0C);
+  outp(0x3D5, 130);
+  outp(0x3D4, 0x0D);
+  outp(0x3D5, 0);
+  inp(0x3DA);
+  EXPECT_EQ(composed(16 * 8, 403), widened(vga.dac(0x3F)));
+  EXPECT_EQ(composed(16 * 8 + 1, 403), widened(vga.dac(0)));
+}
+
+TEST_F(VgaTest, ComposedPixelsPerMode) {
+  m.set_video_mode(0x0D);
+  set_map_mask(0b0101);              // colour 5
+  pokeb(0xA000, 40 * 10 + 2, 0x01);  // row 10, pixel 23
+  EXPECT_EQ(composed(23, 10), widened(vga.dac(0x05)));
+  EXPECT_EQ(composed(22, 10), widened(vga.dac(0)));
+
+  m.set_video_mode(0x13);
+  pokeb(0xA000, 320 * 199 + 319, 4);
+  EXPECT_EQ(composed(319, 199), widened(vga.dac(4)));
+
+  m.set_video_mode(0x03);
+  pokeb(0xB800, 0, 0xDB);  // a full block, light red on blue
+  pokeb(0xB800, 1, 0x1C);
+  pokeb(0xB800, 2, 'A');
+  pokeb(0xB800, 3, 0x1E);
+  EXPECT_EQ(composed(0, 0), widened(vga.dac(0x3C)));
+  EXPECT_EQ(composed(8, 15), widened(vga.dac(0x3C))) << "blocks repeat their 8th column";
+  EXPECT_EQ(composed(9, 0), widened(vga.dac(0x01)));
+  EXPECT_EQ(composed(17, 5), widened(vga.dac(0x01))) << "letters leave the 9th column blank";
+}
+
+TEST_F(VgaTest, TextBlinkAndCursorFollowTheFrameCount) {
+  m.set_video_mode(0x03);
+  pokeb(0xB800, 0, 0xDB);
+  pokeb(0xB800, 1, 0x8F);  // blinking white block
+  const auto white = widened(vga.dac(0x3F)), black = widened(vga.dac(0));
+  pc::Composer composer;
+  pc::Frame f;
+  auto at = [&](uint64_t clock, int x, int y) {
+    composer.compose(vga, clock, f);
+    const uint8_t* p = &f.rgba[(size_t(y) * f.width + x) * 4];
+    return std::array<uint8_t, 3>{p[0], p[1], p[2]};
+  };
+  EXPECT_EQ(at(0, 0, 0), white);
+  EXPECT_EQ(at(16, 0, 0), black);
+  EXPECT_EQ(at(32, 0, 0), white);
+  vga.set_cursor_location(1);  // cell (0, 1): blank light grey on black, underline rows 13-14
+  EXPECT_EQ(at(0, 9, 13), widened(vga.dac(0x07)));
+  EXPECT_EQ(at(8, 9, 13), black);
+  EXPECT_EQ(at(0, 9, 12), black);
+}
+
+TEST_F(VgaTest, PowerOnShowsThePromptWithTheCursorBelow) {
+  pc::MachineConfig config;
+  config.program_name = "INTRO";
+  config.arguments = {"-e"};
+  pc::machine().reset(config);
+  std::string line;
+  for (int col = 0; col < 16; ++col) line += char(peekb(0xB800, uint16_t(col * 2)));
+  EXPECT_EQ(line, "C:\\KORB>INTRO -e");
+  EXPECT_EQ(vga.cursor_location(), 80);
+}
+
+}  // namespace
