@@ -135,7 +135,7 @@ void Voice::mix_run(const Dram& dram, int32_t* acc, size_t frames) {
 
 void Voice::mix(const Dram& dram, int32_t* acc, size_t frames) {
   while (frames > 0 && playing_) {
-    if (pos_ >= end_) {
+    if (pos_ > end_) {
       if (!loop_ || loop_start_ >= end_) {
         playing_ = false;
         break;

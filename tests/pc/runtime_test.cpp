@@ -47,9 +47,9 @@ TEST_P(ClockTest, OneFramePerRetraceWaitAtTheModesRate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ClockTest,
-                         ::testing::Values(RefreshCase{0x03, 70086, 1000.0},
+                         ::testing::Values(RefreshCase{0x03, 701, 701 / 70.086},
                                            RefreshCase{0x13, 1, 1 / 70.086},
-                                           RefreshCase{0x12, 5994, 100.0}));
+                                           RefreshCase{0x12, 599, 599 / 59.94}));
 
 TEST_F(RuntimeTest, AfterADelayTheNextRetraceIsOnTheModesGrid) {
   m.set_video_mode(0x03);

@@ -42,11 +42,15 @@ TEST_P(DramAllocation, FollowsScript) {
     if (s.kind == Step::kAlloc) {
       const auto got = dram.allocate(s.size);
       ASSERT_EQ(got.has_value(), s.ok);
-      if (s.ok) EXPECT_EQ(*got, s.address);
+      if (s.ok) {
+        EXPECT_EQ(*got, s.address);
+      }
     } else {
       const auto before = dram.free_blocks();
       ASSERT_EQ(dram.release(s.address, s.size), s.ok);
-      if (!s.ok) EXPECT_EQ(dram.free_blocks(), before) << "a refused free changed the map";
+      if (!s.ok) {
+        EXPECT_EQ(dram.free_blocks(), before) << "a refused free changed the map";
+      }
     }
   }
   EXPECT_THAT(dram.free_blocks(), ElementsAreArray(GetParam().free_after));

@@ -126,7 +126,9 @@ TEST_P(DriverLifecycle, OpenResetCloseAndSilence) {
   config.Base_Port = c.port;
   EXPECT_EQ(UltraOpen(config, c.voices), c.opens);
   EXPECT_EQ(card().is_open(), c.opens);
-  if (c.opens) EXPECT_EQ(card().active_voices(), c.voices);
+  if (c.opens) {
+    EXPECT_EQ(card().active_voices(), c.voices);
+  }
   EXPECT_EQ(UltraReset(14), c.resets);
 
   // Something sounding and a timer running, so close has to silence them.
@@ -137,7 +139,9 @@ TEST_P(DriverLifecycle, OpenResetCloseAndSilence) {
   EXPECT_FALSE(card().timer_running(1));
   const auto out = render(500);
   EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](int16_t s) { return s == 0; }));
-  if (c.closes) EXPECT_FALSE(card().is_open());
+  if (c.closes) {
+    EXPECT_FALSE(card().is_open());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
