@@ -14,6 +14,10 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+    std::fputs(host::recorder_usage().c_str(), stderr);
+    return 0;
+  }
   std::string error;
   const auto options = host::parse_recorder_args(args, error);
   if (!options) {

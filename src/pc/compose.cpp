@@ -33,10 +33,13 @@ void resize(Frame& out, int w, int h) {
 
 ModeGeometry mode_geometry(uint8_t mode) {
   switch (mode) {
-    case 0x12: return {640, 480};
+    case 0x12:
+      return {640, 480};
     case 0x0D:
-    case 0x13: return {320, 200};
-    default: return {720, 400};
+    case 0x13:
+      return {320, 200};
+    default:
+      return {720, 400};
   }
 }
 
@@ -46,15 +49,24 @@ Composer::Composer() {
     for (int i = 0; i < 8; ++i)
       if (b & (0x80 >> i)) v |= uint64_t(1) << (8 * i);
     spread_[b] = v;
+    for (int i = 0; i < 8; ++i) masks_[b][i] = (b & (0x80 >> i)) ? 0xFFFFFFFFu : 0;
   }
 }
 
 void Composer::compose(const Vga& vga, uint64_t blink_clock, Frame& out) const {
   switch (vga.mode()) {
-    case 0x12: compose_planar(vga, 640, 480, out); break;
-    case 0x0D: compose_planar(vga, 320, 200, out); break;
-    case 0x13: compose_chain4(vga, out); break;
-    default: compose_text(vga, blink_clock, out); break;
+    case 0x12:
+      compose_planar(vga, 640, 480, out);
+      break;
+    case 0x0D:
+      compose_planar(vga, 320, 200, out);
+      break;
+    case 0x13:
+      compose_chain4(vga, out);
+      break;
+    default:
+      compose_text(vga, blink_clock, out);
+      break;
   }
 }
 
@@ -107,14 +119,17 @@ void Composer::compose_text(const Vga& vga, uint64_t blink_clock, Frame& out) co
       uint32_t fg = pal[attr & 0x0F];
       if ((attr & 0x80) && !blink_visible) fg = bg;
       const bool line_graphics = ch >= 0xC0 && ch <= 0xDF;
+      const bool cursor_cell = cursor_visible && cell == cursor;
+      const uint32_t diff = fg ^ bg;
       const uint8_t* glyph = &kFont8x16[size_t(ch) * kCellH];
       uint32_t* dst = frame + (row * kCellH) * kWidth + col * kCellW;
       for (int line = 0; line < kCellH; ++line, dst += kWidth) {
         // The underline cursor covers the whole cell width in the cell's foreground colour.
-        const bool cursor_line = cursor_visible && cell == cursor &&
-                                 line >= vga.cursor_start_line() && line <= vga.cursor_end_line();
+        const bool cursor_line =
+            cursor_cell && line >= vga.cursor_start_line() && line <= vga.cursor_end_line();
         const uint8_t bits = cursor_line ? 0xFF : glyph[line];
-        for (int i = 0; i < 8; ++i) dst[i] = (bits & (0x80 >> i)) ? fg : bg;
+        const uint32_t* mask = masks_[bits].data();
+        for (int i = 0; i < 8; ++i) dst[i] = bg ^ (diff & mask[i]);
         dst[8] = (cursor_line || (line_graphics && (bits & 1))) ? fg : bg;
       }
     }

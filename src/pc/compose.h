@@ -17,7 +17,9 @@ struct ModeGeometry {
 ModeGeometry mode_geometry(uint8_t mode);
 
 // 6-bit DAC component widened to 8 bits.
-constexpr uint8_t widen6(uint8_t v) { return uint8_t((v << 2) | (v >> 4)); }
+constexpr uint8_t widen6(uint8_t v) {
+  return uint8_t((v << 2) | (v >> 4));
+}
 
 class Composer {
  public:
@@ -33,6 +35,8 @@ class Composer {
 
   // spread_[b] puts bit 7-i of b into byte i, so four planes combine 8 pixels at a time.
   std::array<uint64_t, 256> spread_{};
+  // masks_[b][i] is all ones when pixel i of glyph row b is set.
+  std::array<std::array<uint32_t, 8>, 256> masks_{};
 };
 
 }  // namespace pc

@@ -48,12 +48,17 @@ void Machine::console_put(uint8_t ch) {
     }
   };
   switch (ch) {
-    case '\r': col = 0; break;
-    case '\n': new_line(); break;
+    case '\r':
+      col = 0;
+      break;
+    case '\n':
+      new_line();
+      break;
     case '\b':
       if (col > 0) --col;
       break;
-    case 0x07: break;  // bell
+    case 0x07:
+      break;  // bell
     default: {
       const uint16_t cell = uint16_t((row * kCols + col) * 2);
       vga.write_b800(cell, ch);

@@ -1,10 +1,10 @@
 #include "pc/machine.h"
 
-#include "pc/fonts.h"
-
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+
+#include "pc/fonts.h"
 
 namespace pc {
 
@@ -64,7 +64,9 @@ void Machine::reset(const MachineConfig& config) {
   console_write(prompt + "\r\n");
 }
 
-void Machine::out(uint16_t port, uint8_t value) { vga.out(port, value); }
+void Machine::out(uint16_t port, uint8_t value) {
+  vga.out(port, value);
+}
 
 uint8_t Machine::in(uint16_t port) {
   if (port == kInputStatus1) {
@@ -76,21 +78,30 @@ uint8_t Machine::in(uint16_t port) {
 
 uint8_t Machine::peek(uint16_t segment, uint16_t offset) {
   switch (segment) {
-    case 0xA000: return vga.read_a000(offset);
-    case 0xB800: return vga.read_b800(offset);
-    case 0x0040: return offset < bios_data.size() ? bios_data[offset] : 0;
-    default: return 0;
+    case 0xA000:
+      return vga.read_a000(offset);
+    case 0xB800:
+      return vga.read_b800(offset);
+    case 0x0040:
+      return offset < bios_data.size() ? bios_data[offset] : 0;
+    default:
+      return 0;
   }
 }
 
 void Machine::poke(uint16_t segment, uint16_t offset, uint8_t value) {
   switch (segment) {
-    case 0xA000: vga.write_a000(offset, value); break;
-    case 0xB800: vga.write_b800(offset, value); break;
+    case 0xA000:
+      vga.write_a000(offset, value);
+      break;
+    case 0xB800:
+      vga.write_b800(offset, value);
+      break;
     case 0x0040:
       if (offset < bios_data.size()) bios_data[offset] = value;
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -105,8 +116,7 @@ void Machine::set_video_mode(uint8_t mode) {
   bios_data[0x84] = 24;                         // rows - 1
 }
 
-void Machine::write_string(uint8_t attribute, uint8_t row, uint8_t column,
-                           std::string_view text) {
+void Machine::write_string(uint8_t attribute, uint8_t row, uint8_t column, std::string_view text) {
   int col = column;
   for (const char c : text) {
     const uint8_t ch = static_cast<uint8_t>(c);

@@ -23,8 +23,8 @@ struct MachineConfig {
   // Start of the virtual clock in milliseconds since midnight; without it the wall clock's
   // time of day is used, so every run seeds its random numbers differently.
   std::optional<int64_t> seed_ms;
-  std::string program_name = "INTRO";    // shown at the DOS prompt line at power-on
-  std::vector<std::string> arguments;    // the command line after the program name
+  std::string program_name = "INTRO";  // shown at the DOS prompt line at power-on
+  std::vector<std::string> arguments;  // the command line after the program name
 };
 
 // Signalled by Halt once the exit procedures ran; the host catches it and returns the code.

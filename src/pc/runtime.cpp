@@ -7,16 +7,22 @@
 
 using pc::machine;
 
-void outp(uint16_t port, uint8_t value) { machine().out(port, value); }
+void outp(uint16_t port, uint8_t value) {
+  machine().out(port, value);
+}
 
 void outpw(uint16_t port, uint16_t value) {
   machine().out(port, uint8_t(value));
   machine().out(uint16_t(port + 1), uint8_t(value >> 8));
 }
 
-uint8_t inp(uint16_t port) { return machine().in(port); }
+uint8_t inp(uint16_t port) {
+  return machine().in(port);
+}
 
-uint8_t peekb(uint16_t segment, uint16_t offset) { return machine().peek(segment, offset); }
+uint8_t peekb(uint16_t segment, uint16_t offset) {
+  return machine().peek(segment, offset);
+}
 
 void pokeb(uint16_t segment, uint16_t offset, uint8_t value) {
   machine().poke(segment, offset, value);
@@ -62,20 +68,30 @@ std::string ParamStr(int n) {
   return cfg.arguments[size_t(n - 1)];
 }
 
-int ParamCount() { return static_cast<int>(machine().config().arguments.size()); }
+int ParamCount() {
+  return static_cast<int>(machine().config().arguments.size());
+}
 
-void Halt(int code) { machine().halt(code); }
+void Halt(int code) {
+  machine().halt(code);
+}
 
-PFV& ExitProc() { return machine().exit_proc; }
+PFV& ExitProc() {
+  return machine().exit_proc;
+}
 
-void Write(std::string_view text) { machine().write_stdout(text); }
+void Write(std::string_view text) {
+  machine().write_stdout(text);
+}
 
 void WriteLn(std::string_view text) {
   machine().write_stdout(text);
   machine().write_stdout("\r\n");
 }
 
-void Delay(uint16_t ms) { machine().delay(ms); }
+void Delay(uint16_t ms) {
+  machine().delay(ms);
+}
 
 void Randomize() {
   // The time of day in milliseconds, as the clock reads it.
@@ -89,11 +105,25 @@ uint16_t Random(uint16_t n) {
   return static_cast<uint16_t>((uint64_t(seed) * n) >> 32);
 }
 
-bool Test8087() { return machine().config().has_fpu; }
+bool Test8087() {
+  return machine().config().has_fpu;
+}
 
-void GotoXY(int column, int row) { machine().console_goto(column - 1, row - 1); }
-int WhereX() { return machine().cursor_column() + 1; }
-int WhereY() { return machine().cursor_row() + 1; }
-void ClrEol() { machine().console_clear_to_eol(); }
-void SetTextAttr(uint8_t attribute) { machine().text_attr = attribute; }
-uint8_t TextAttr() { return machine().text_attr; }
+void GotoXY(int column, int row) {
+  machine().console_goto(column - 1, row - 1);
+}
+int WhereX() {
+  return machine().cursor_column() + 1;
+}
+int WhereY() {
+  return machine().cursor_row() + 1;
+}
+void ClrEol() {
+  machine().console_clear_to_eol();
+}
+void SetTextAttr(uint8_t attribute) {
+  machine().text_attr = attribute;
+}
+uint8_t TextAttr() {
+  return machine().text_attr;
+}

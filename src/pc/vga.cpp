@@ -41,9 +41,15 @@ std::array<uint8_t, 16> default_attribute_palette(uint8_t mode) {
   std::array<uint8_t, 16> pal{};
   for (int i = 0; i < 16; ++i) {
     switch (mode) {
-      case 0x0D: pal[i] = uint8_t(i < 8 ? i : i + 8); break;
-      case 0x13: pal[i] = uint8_t(i); break;
-      default: pal[i] = uint8_t(i == 6 ? 0x14 : i < 8 ? i : i + 0x30); break;
+      case 0x0D:
+        pal[i] = uint8_t(i < 8 ? i : i + 8);
+        break;
+      case 0x13:
+        pal[i] = uint8_t(i);
+        break;
+      default:
+        pal[i] = uint8_t(i == 6 ? 0x14 : i < 8 ? i : i + 0x30);
+        break;
     }
   }
   return pal;
@@ -101,12 +107,24 @@ void Vga::set_cursor_location(uint16_t cell) {
 
 void Vga::out(uint16_t port, uint8_t value) {
   switch (port) {
-    case kSeqIndex: seq_index_ = value & 0x07; break;
-    case kSeqData: seq_[seq_index_] = value; break;
-    case kGcIndex: gc_index_ = value & 0x0F; break;
-    case kGcData: gc_[gc_index_] = value; break;
-    case kCrtcIndex: crtc_index_ = value & 0x1F; break;
-    case kCrtcData: crtc_[crtc_index_] = value; break;
+    case kSeqIndex:
+      seq_index_ = value & 0x07;
+      break;
+    case kSeqData:
+      seq_[seq_index_] = value;
+      break;
+    case kGcIndex:
+      gc_index_ = value & 0x0F;
+      break;
+    case kGcData:
+      gc_[gc_index_] = value;
+      break;
+    case kCrtcIndex:
+      crtc_index_ = value & 0x1F;
+      break;
+    case kCrtcData:
+      crtc_[crtc_index_] = value;
+      break;
     case kDacReadIndex:
       dac_read_index_ = value;
       dac_read_component_ = 0;
@@ -128,16 +146,21 @@ void Vga::out(uint16_t port, uint8_t value) {
       dac_component_ = uint8_t((dac_component_ + 1) % 3);
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
 uint8_t Vga::in(uint16_t port) {
   switch (port) {
-    case kSeqData: return seq_[seq_index_];
-    case kGcData: return gc_[gc_index_];
-    case kCrtcData: return crtc_[crtc_index_];
-    case kDacWriteIndex: return dac_write_index_;
+    case kSeqData:
+      return seq_[seq_index_];
+    case kGcData:
+      return gc_[gc_index_];
+    case kCrtcData:
+      return crtc_[crtc_index_];
+    case kDacWriteIndex:
+      return dac_write_index_;
     case kDacData: {
       const Rgb6& c = dac_[dac_read_index_];
       const uint8_t v = dac_read_component_ == 0 ? c.r : dac_read_component_ == 1 ? c.g : c.b;
@@ -147,7 +170,8 @@ uint8_t Vga::in(uint16_t port) {
       }
       return v;
     }
-    default: return 0xFF;
+    default:
+      return 0xFF;
   }
 }
 

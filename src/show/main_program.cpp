@@ -81,5 +81,7 @@ void intro_korb_program() {
   MainProgram();
 }
 #else
-void intro_korb_silent_program() { MainProgram(); }
+void intro_korb_silent_program() {
+  MainProgram();
+}
 #endif

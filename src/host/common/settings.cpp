@@ -20,8 +20,8 @@ bool parse_flag(const std::string& text, bool& out) {
   return false;
 }
 
-constexpr const char* kNames[] = {"SEED",          "SCALE",          "FULLSCREEN",
-                                  "NO_FPU",        "GUS_PORT",       "GUS_DRAM_KB",
+constexpr const char* kNames[] = {"SEED",           "SCALE",          "FULLSCREEN",
+                                  "NO_FPU",         "GUS_PORT",       "GUS_DRAM_KB",
                                   "GUS_FAIL_RESET", "GUS_FAIL_CLOSE", "NO_AUDIO"};
 
 }  // namespace

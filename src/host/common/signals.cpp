@@ -8,7 +8,9 @@ namespace {
 // A signal handler can only leave a flag; this one is the process's.
 volatile std::sig_atomic_t g_stop_signal = 0;
 
-extern "C" void on_stop_signal(int sig) { g_stop_signal = sig; }
+extern "C" void on_stop_signal(int sig) {
+  g_stop_signal = sig;
+}
 }  // namespace
 
 void install_stop_signals() {

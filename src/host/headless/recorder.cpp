@@ -167,8 +167,8 @@ void HeadlessHost::on_power_on() {
 void HeadlessHost::on_frame(const pc::FrameInfo& info, const pc::Frame& frame) {
   frames_ = info.number;
   if (hash_log_)
-    std::fprintf(hash_log_.get(), "%" PRIu64 " %02x %d %d %016" PRIx64 "\n", info.number,
-                 info.mode, frame.width, frame.height, frame_hash(frame));
+    std::fprintf(hash_log_.get(), "%" PRIu64 " %02x %d %d %016" PRIx64 "\n", info.number, info.mode,
+                 frame.width, frame.height, frame_hash(frame));
   const bool png = (options_.png_frames && options_.png_frames->contains(info.number)) ||
                    (options_.every > 0 && info.number % options_.every == 0);
   if (png) write_png(path(frame_name(info.number, "png")), frame);
