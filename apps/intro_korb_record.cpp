@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/audio.h"
 #include "host/common/run.h"
 #include "host/common/signals.h"
 #include "host/headless/recorder.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(options->out_dir, ec);
     host::HeadlessHost recorder(*options);
+    host::power_on_card(options->settings, true);  // a WAV or a null sink is always there
     code = host::run_program(options->silent ? intro_korb_silent_program : intro_korb_program,
                              recorder, config);
     recorder.finish();

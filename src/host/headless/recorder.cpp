@@ -1,15 +1,18 @@
 #include "host/headless/recorder.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cinttypes>
 #include <fstream>
 
+#include "host/common/audio.h"
 #include "host/common/frame_hash.h"
 #include "host/common/png_writer.h"
 #include "host/common/run.h"
 #include "host/common/signals.h"
 #include "host/common/text_dump.h"
 #include "pc/machine.h"
+#include "ultrasound/card.h"
 
 namespace host {
 
@@ -48,6 +51,7 @@ std::string recorder_usage() {
          "  --final           the screen at the program's end: DIR/final.png (and .txt)\n"
          "  --stdout FILE     the program's standard output bytes\n"
          "  --hash-log FILE   a line per frame: frame mode width height hash\n"
+         "  --wav FILE        the sound card's output, 44100 Hz stereo\n"
          "  --seed N          start of the virtual clock in ms (random numbers follow it)\n"
          "  --key-at N        a keystroke at the retrace wait of frame N (0: at start)\n"
          "  --max-frames N    end the program after frame N (exit code 0)\n"
@@ -112,6 +116,10 @@ std::optional<RecorderOptions> parse_recorder_args(const std::vector<std::string
       const auto v = value(a);
       ok = v.has_value();
       if (ok) o.stdout_file = *v;
+    } else if (a == "--wav") {
+      const auto v = value(a);
+      ok = v.has_value();
+      if (ok) o.wav = *v;
     } else if (a == "--hash-log") {
       const auto v = value(a);
       ok = v.has_value();
@@ -151,6 +159,7 @@ HeadlessHost::HeadlessHost(const RecorderOptions& options) : options_(options) {
     hash_log_.reset(std::fopen(options.hash_log.c_str(), "w"));
     if (!hash_log_) throw HostError("cannot write " + options.hash_log);
   }
+  if (!options.wav.empty()) wav_ = std::make_unique<WavWriter>(options.wav, kAudioRate, 2);
 }
 
 HeadlessHost::~HeadlessHost() = default;
@@ -160,6 +169,8 @@ std::string HeadlessHost::path(const std::string& name) const {
 }
 
 void HeadlessHost::on_power_on() {
+  start_ns_ = pc::machine().clock.now();
+  samples_done_ = 0;
   for (const uint64_t n : options_.key_at)
     if (n == 0) pc::machine().push_key(kSpaceKey);
 }
@@ -178,7 +189,17 @@ void HeadlessHost::on_frame(const pc::FrameInfo& info, const pc::Frame& frame) {
     if (n == info.number) pc::machine().push_key(kSpaceKey);
 }
 
-void HeadlessHost::on_time(int64_t) {}
+void HeadlessHost::on_time(int64_t now_ns) {
+  const auto target = uint64_t((__int128(now_ns - start_ns_) * kAudioRate) / 1'000'000'000);
+  constexpr size_t kChunk = 4096;
+  while (samples_done_ < target) {
+    const size_t frames = size_t(std::min<uint64_t>(kChunk, target - samples_done_));
+    audio_buffer_.resize(frames * 2);
+    ultrasound::card().render(audio_buffer_.data(), frames);
+    if (wav_) wav_->write(audio_buffer_.data(), audio_buffer_.size());
+    samples_done_ += frames;
+  }
+}
 
 void HeadlessHost::on_stdout(std::string_view bytes) {
   std::FILE* out = stdout_file_ ? stdout_file_.get() : stdout;
@@ -197,6 +218,7 @@ void HeadlessHost::finish() {
   std::fflush(stdout);
   if (hash_log_ && std::fflush(hash_log_.get()) != 0)
     throw HostError("cannot write " + options_.hash_log);
+  if (wav_) wav_->finish();
   if (!options_.final_screen) return;
   auto& machine = pc::machine();
   machine.vga.latch_display_start();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/common/settings.h"
+#include "host/common/wav_writer.h"
 #include "host/headless/frame_set.h"
 #include "pc/host.h"
 
@@ -25,6 +26,7 @@ struct RecorderOptions {
   bool final_screen = false;
   std::string stdout_file;
   std::string hash_log;
+  std::string wav;  // the sound card's output
   std::vector<uint64_t> key_at;
   uint64_t max_frames = 0;  // 0: no limit
   Settings settings;
@@ -59,6 +61,11 @@ class HeadlessHost final : public pc::Host {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> stdout_file_{nullptr, &std::fclose};
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> hash_log_{nullptr, &std::fclose};
   uint64_t frames_ = 0;
+  // The card renders in lockstep with the virtual clock, into the WAV or into nothing.
+  std::unique_ptr<WavWriter> wav_;
+  int64_t start_ns_ = 0;
+  uint64_t samples_done_ = 0;
+  std::vector<int16_t> audio_buffer_;
 };
 
 }  // namespace host

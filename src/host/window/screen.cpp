@@ -22,6 +22,13 @@ SdlVideo::SdlVideo() {
   // Stop signals belong to the host's own handlers, not to SDL's quit event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("no display");
+  // Without a window system SDL falls back to drivers that show nothing; unless asked for
+  // by name, that is no display.
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  if ((driver == "offscreen" || driver == "dummy") && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw HostError("no display: no window system found (DISPLAY and WAYLAND_DISPLAY unset?)");
+  }
 }
 
 SdlVideo::~SdlVideo() {

@@ -1,0 +1,58 @@
+#include "host/common/wav_writer.h"
+
+#include <array>
+
+#include "host/common/run.h"
+
+namespace host {
+
+namespace {
+void put16(std::array<uint8_t, 44>& h, size_t at, uint16_t v) {
+  h[at] = uint8_t(v);
+  h[at + 1] = uint8_t(v >> 8);
+}
+void put32(std::array<uint8_t, 44>& h, size_t at, uint32_t v) {
+  put16(h, at, uint16_t(v));
+  put16(h, at + 2, uint16_t(v >> 16));
+}
+}  // namespace
+
+WavWriter::WavWriter(const std::string& path, uint32_t rate, uint16_t channels)
+    : path_(path), rate_(rate), channels_(channels) {
+  file_.reset(std::fopen(path.c_str(), "wb"));
+  if (!file_) throw HostError("cannot write " + path);
+  header(0);
+}
+
+void WavWriter::header(uint32_t data_bytes) {
+  std::array<uint8_t, 44> h{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E',
+                            'f', 'm', 't', ' ', 16, 0, 0, 0};
+  put32(h, 4, 36 + data_bytes);
+  put16(h, 20, 1);  // PCM
+  put16(h, 22, channels_);
+  put32(h, 24, rate_);
+  put32(h, 28, rate_ * channels_ * 2);
+  put16(h, 32, uint16_t(channels_ * 2));
+  put16(h, 34, 16);
+  h[36] = 'd', h[37] = 'a', h[38] = 't', h[39] = 'a';
+  put32(h, 40, data_bytes);
+  std::fwrite(h.data(), 1, h.size(), file_.get());
+}
+
+void WavWriter::write(const int16_t* samples, size_t count) {
+  // Little-endian on every machine this builds for, as WAV wants.
+  std::fwrite(samples, sizeof(int16_t), count, file_.get());
+  data_bytes_ += count * sizeof(int16_t);
+}
+
+void WavWriter::finish() {
+  if (!file_) return;
+  const uint32_t bytes = data_bytes_ > 0xFFFFFFD0u ? 0xFFFFFFD0u : uint32_t(data_bytes_);
+  std::rewind(file_.get());
+  header(bytes);
+  const bool ok = std::ferror(file_.get()) == 0;
+  file_.reset();
+  if (!ok) throw HostError("cannot write " + path_);
+}
+
+}  // namespace host
