@@ -12,6 +12,7 @@
 #include "music/modplay.h"
 #include "music/sound_startup.h"
 #include "pc/bios.h"
+#include "ultrasound/ultradrv.h"
 #endif
 
 namespace {
@@ -76,6 +77,7 @@ void intro_korb_program() {
     WriteLn("Numeric co-processor required");
     Halt(255);
   }
+  UltraDrvInit();
   ConsoleInit();
   SoundDeviceStartup();
   MainProgram();
