@@ -47,14 +47,20 @@ inline RecorderRun run_recorder(const std::string& name, const std::vector<std::
                                 const std::string& env = "") {
   RecorderRun run;
   run.dir = fresh_dir(name);
-  std::string cmd = "cd " + shell_quote(run.dir.string()) + " && env " +
-                    (env.empty() ? "" : env + " ") + shell_quote(KORB_RECORDER) + " --out " +
-                    shell_quote(run.dir.string());
+  std::string cmd = "cd ";
+  cmd += shell_quote(run.dir.string());
+  cmd += " && env ";
+  if (!env.empty()) cmd += env + " ";
+  cmd += shell_quote(KORB_RECORDER);
+  cmd += " --out ";
+  cmd += shell_quote(run.dir.string());
   for (const auto& a : recorder_args) cmd += " " + shell_quote(a);
   cmd += " --";
   for (const auto& a : program_args) cmd += " " + shell_quote(a);
-  cmd += " >" + shell_quote((run.dir / "recorder.stdout").string()) + " 2>" +
-         shell_quote((run.dir / "recorder.stderr").string());
+  cmd += " >";
+  cmd += shell_quote((run.dir / "recorder.stdout").string());
+  cmd += " 2>";
+  cmd += shell_quote((run.dir / "recorder.stderr").string());
   const int status = std::system(cmd.c_str());
   run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.stdout_bytes = read_file(run.dir / "recorder.stdout");

@@ -1,3 +1,5 @@
+// The first scene: a rotating sphere of points, drawn with character cells over the title
+// picture in 80x25 colour text mode, for 1000 frames.
 #pragma once
 
 void sphere();

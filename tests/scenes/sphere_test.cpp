@@ -1,0 +1,228 @@
+// The sphere scene as the show runs it: frames 1 to 1000 of intro_korb_silent without a
+// key. What the scene draws at time t is on screen in frame t + 2 (frame 1 is the picture
+// alone, at the first retrace wait). Points are found in the text dumps as cells with the
+// attribute 0x55.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "display/sine_tables.h"
+
+#include "support/golden.h"
+#include "support/recorder.h"
+
+namespace {
+
+constexpr int kSceneFrames = 1000;
+constexpr uint8_t kPointAttribute = 0x55;
+
+using Cell = std::pair<int, int>;  // row, column
+
+// One text dump: the characters (each cell's UTF-8 text) and the attributes.
+struct TextScreen {
+  std::array<std::array<std::string, 80>, 25> chars;
+  std::array<std::array<uint8_t, 80>, 25> attrs{};
+
+  std::set<Cell> point_cells() const {
+    std::set<Cell> cells;
+    for (int r = 0; r < 25; ++r)
+      for (int c = 0; c < 80; ++c)
+        if (attrs[r][c] == kPointAttribute) cells.insert({r, c});
+    return cells;
+  }
+};
+
+TextScreen parse_text_dump(const std::string& text) {
+  TextScreen screen;
+  std::istringstream in(text);
+  std::string line;
+  for (int r = 0; r < 25 && std::getline(in, line); ++r) {
+    size_t at = 0;
+    for (int c = 0; c < 80 && at < line.size(); ++c) {
+      size_t len = 1;
+      const auto lead = static_cast<unsigned char>(line[at]);
+      if (lead >= 0xF0)
+        len = 4;
+      else if (lead >= 0xE0)
+        len = 3;
+      else if (lead >= 0xC0)
+        len = 2;
+      screen.chars[r][c] = line.substr(at, len);
+      at += len;
+    }
+  }
+  std::getline(in, line);  // the empty line between the two halves
+  for (int r = 0; r < 25 && std::getline(in, line); ++r)
+    for (int c = 0; c < 80 && 2 * c + 1 < int(line.size()); ++c)
+      screen.attrs[r][c] = uint8_t(std::stoi(line.substr(2 * c, 2), nullptr, 16));
+  return screen;
+}
+
+// The sphere as listed for the scene: nine rings of 31 points, ring heights and radii from
+// the top ring down; within a ring the points go by table index 20, 40, ..., 620.
+struct Ring {
+  int y, radius;
+};
+constexpr std::array<Ring, 9> kRings = {{{131, 30},
+                                         {116, 58},
+                                         {87, 80},
+                                         {47, 94},
+                                         {0, 99},
+                                         {-49, 95},
+                                         {-96, 82},
+                                         {-137, 61},
+                                         {-167, 34}}};
+
+struct Point {
+  int x, y, z;
+};
+
+std::vector<Point> ring_model() {
+  SAVESIN(100, 100);
+  std::vector<Point> points;
+  for (const Ring& ring : kRings)
+    for (int p = 1; p <= 31; ++p)
+      points.push_back(
+          {ring.radius * seno[20 * p] / 50, ring.y, ring.radius * coseno[20 * p] / 60});
+  return points;
+}
+
+// The cells the scene covers at time t: the first points of the model, revealed one per
+// frame from t = 202 and stopping at `cap`, turned by the angles of that frame and projected
+// onto the text grid (centre column 40, row 15), each point two cells wide.
+std::set<Cell> expected_cells(const std::vector<Point>& model, int t, int cap = 268) {
+  std::set<Cell> cells;
+  if (t < 0) return cells;
+  const int shown = std::clamp(t - 201, 0, cap);
+  const int ax = (101 + t) % 628, ay = 2 * (t + 1) % 628, az = 3 * (t + 1) % 628;
+  for (int i = 0; i < shown; ++i) {
+    const Point& m = model[i];
+    const int y1 = (m.y * coseno[ax] - m.z * seno[ax]) / 140;
+    const int z1 = (m.z * coseno[ax] + m.y * seno[ax]) / 80;
+    const int x2 = (m.x * coseno[ay] - z1 * seno[ay]) / 160;
+    const int z2 = (z1 * coseno[ay] + m.x * seno[ay]) / 160;
+    const int x3 = (x2 * coseno[az] - y1 * seno[az]) / 180;
+    const int y3 = (y1 * coseno[az] + x2 * seno[az]) / 220;
+    if (z2 == 100) continue;
+    const int sx = (x3 * 100 - z2) / (100 - z2) + 40;
+    const int sy = (y3 * 100 - z2) / (100 - z2) + 15;
+    if (sx > 0 && sx < 79 && sy > 0 && sy < 24) {
+      cells.insert({sy, sx});
+      cells.insert({sy, sx + 1});
+    }
+  }
+  return cells;
+}
+
+class SphereScene : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // One run for the whole suite; the folder is per process, as ctest runs cases apart.
+    run_ = std::make_unique<korb_test::RecorderRun>(korb_test::run_recorder(
+        std::string("sphere-").append(std::to_string(getpid())),
+        {"--silent", "--seed", "1000", "--text", "1-1000", "--hash-log", "hash.log", "--stdout",
+         "stdout.bin", "--max-frames", std::to_string(kSceneFrames)}));
+    screens_.clear();
+    for (int f = 1; f <= kSceneFrames; ++f) {
+      char name[32];
+      std::snprintf(name, sizeof name, "frame-%05d.txt", f);
+      screens_.push_back(parse_text_dump(korb_test::read_file(run_->dir / name)));
+    }
+  }
+  static void TearDownTestSuite() {
+    std::filesystem::remove_all(run_->dir);
+    run_.reset();
+    screens_.clear();
+  }
+  static const TextScreen& frame(int f) { return screens_.at(f - 1); }
+
+  static std::unique_ptr<korb_test::RecorderRun> run_;
+  static std::vector<TextScreen> screens_;
+};
+
+std::unique_ptr<korb_test::RecorderRun> SphereScene::run_;
+std::vector<TextScreen> SphereScene::screens_;
+
+TEST_F(SphereScene, RunsThousandTextFramesAfterEightyEmptyLines) {
+  ASSERT_EQ(run_->exit_code, 0) << run_->stderr_text;
+  const auto log = korb_test::read_hash_log(run_->dir / "hash.log");
+  ASSERT_EQ(log.size(), size_t(kSceneFrames));
+  for (const auto& line : log) {
+    EXPECT_EQ(line.mode, "03") << "frame " << line.frame;
+    EXPECT_EQ(line.width, 720) << "frame " << line.frame;
+  }
+  std::string eighty_lines;
+  for (int i = 0; i < 80; ++i) eighty_lines += "\r\n";
+  EXPECT_EQ(korb_test::read_file(run_->dir / "stdout.bin"), eighty_lines);
+  // The scrolling leaves row 0 blank, and the scene never writes it.
+  for (int c = 0; c < 80; ++c) EXPECT_EQ(frame(1).chars[0][c], " ") << "column " << c;
+}
+
+TEST_F(SphereScene, FirstPointPairAppearsAtTime240) {
+  for (int t = -1; t < 240; ++t)
+    ASSERT_TRUE(frame(t + 2).point_cells().empty()) << "a point at time " << t;
+  const auto first = frame(242).point_cells();
+  ASSERT_FALSE(first.empty());
+  for (const auto& [row, column] : first) {
+    // Every point is a pair of solid cells side by side, character 0x8C.
+    const bool pair = first.count({row, column - 1}) || first.count({row, column + 1});
+    EXPECT_TRUE(pair) << "lone cell at row " << row << " column " << column;
+    EXPECT_EQ(frame(242).chars[row][column], "\u00EE");
+  }
+}
+
+TEST_F(SphereScene, PointsAreTheListedRingsTurnedAndProjected) {
+  const auto model = ring_model();
+  for (int f = 1; f <= kSceneFrames; ++f) {
+    const auto expected = expected_cells(model, f - 2);
+    const auto drawn = frame(f).point_cells();
+    ASSERT_EQ(drawn, expected) << "frame " << f << " (time " << f - 2 << "): " << drawn.size()
+                               << " point cells drawn, " << expected.size() << " expected";
+  }
+  // The last 11 model points are never drawn: with them the screen would differ.
+  bool cap_seen = false;
+  for (int f = 471; f <= kSceneFrames && !cap_seen; ++f)
+    cap_seen = expected_cells(model, f - 2, 279) != frame(f).point_cells();
+  EXPECT_TRUE(cap_seen);
+}
+
+TEST_F(SphereScene, PictureComesBackUnderMovingPoints) {
+  // Frame 2 is the first frame the loop built: blank cells of attribute 0, then the picture.
+  const TextScreen& picture = frame(2);
+  for (int f = 2; f <= kSceneFrames; ++f) {
+    const TextScreen& s = frame(f);
+    for (int c = 0; c < 80; ++c) {
+      ASSERT_NE(s.attrs[0][c], kPointAttribute) << "frame " << f;
+      ASSERT_NE(s.attrs[24][c], kPointAttribute) << "frame " << f;
+    }
+    for (int r = 0; r < 25; ++r)
+      for (int c = 0; c < 80; ++c) {
+        if (s.attrs[r][c] == kPointAttribute) continue;
+        ASSERT_EQ(s.chars[r][c], picture.chars[r][c])
+            << "frame " << f << " row " << r << " col " << c;
+        ASSERT_EQ(s.attrs[r][c], picture.attrs[r][c])
+            << "frame " << f << " row " << r << " col " << c;
+      }
+  }
+}
+
+// Frames 1 to 1000 of the show (numbered from the scene's first frame, which here is the
+// same). The title picture is part of every frame: when it changes, regenerate with
+// KORB_UPDATE_GOLDEN=1.
+TEST_F(SphereScene, FrameHashesMatchGolden) {
+  const auto log = korb_test::read_hash_log(run_->dir / "hash.log");
+  EXPECT_TRUE(
+      korb_test::matches_golden("sphere.hashes", korb_test::cut_hash_log(log, 1, kSceneFrames)));
+}
+
+}  // namespace
