@@ -20,8 +20,10 @@ void UNCRUNCH(const uint8_t* Addr1, uint16_t Addr2, int16_t BlkLen) {
     }
     at += 2;
   };
-  int i = 0;
-  auto next = [&]() -> uint8_t { return i < BlkLen ? Addr1[i++] : (++i, 0); };
+  // A negative length still decodes the first code, as the count is tested after it.
+  const int readable = BlkLen > 0 ? BlkLen : 1;
+  int read = 0;
+  auto next = [&]() -> uint8_t { return read < readable ? Addr1[read++] : (++read, 0); };
   int n = BlkLen;
   do {
     const uint8_t code = next();
@@ -36,12 +38,12 @@ void UNCRUNCH(const uint8_t* Addr1, uint16_t Addr2, int16_t BlkLen) {
     } else if (code == 25) {
       const int count = next() + 1;
       used = 2;
-      for (int i = 0; i < count; ++i) put(' ');
+      for (int k = 0; k < count; ++k) put(' ');
     } else if (code == 26) {
       const int count = next() + 1;
       const uint8_t ch = next();
       used = 3;
-      for (int i = 0; i < count; ++i) put(ch);
+      for (int k = 0; k < count; ++k) put(ch);
     } else if (code == 27) {
       attribute ^= 0x80;
     } else if (code >= 32) {

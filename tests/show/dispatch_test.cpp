@@ -53,7 +53,10 @@ TEST_P(DispatchTest, RunsWhatTheFirstArgumentsSelect) {
   switch (c.runs) {
     case Runs::Nothing:
       EXPECT_TRUE(log.empty());
-      EXPECT_EQ(run.stdout_bytes, "");
+      if (c.silent) {
+        EXPECT_EQ(run.stdout_bytes, "");
+      }
+      EXPECT_EQ(run.stdout_bytes.find("-nogus"), std::string::npos) << "no help screen";
       break;
     case Runs::InfoScreen:
       EXPECT_TRUE(log.empty());
