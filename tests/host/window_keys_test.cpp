@@ -1,0 +1,103 @@
+// The window's keyboard mapping and picture layout; header-only, so no display is needed.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "host/window/keys.h"
+#include "host/window/pacing.h"
+
+namespace host {
+namespace {
+
+std::optional<uint16_t> typed(char32_t c, bool alt = false) {
+  return bios_key_for(KeyPress{Key::character, c, alt});
+}
+
+std::optional<uint16_t> pressed(Key key, bool alt = false) {
+  return bios_key_for(KeyPress{key, 0, alt});
+}
+
+TEST(WindowKeys, PrintableCharactersCarryUsScanCodes) {
+  EXPECT_EQ(typed(U'a'), 0x1E61);
+  EXPECT_EQ(typed(U'A'), 0x1E41);
+  EXPECT_EQ(typed(U' '), 0x3920);
+  EXPECT_EQ(typed(U'1'), 0x0231);
+  EXPECT_EQ(typed(U'!'), 0x0221);
+  EXPECT_EQ(typed(U'0'), 0x0B30);
+  EXPECT_EQ(typed(U'z'), 0x2C7A);
+  EXPECT_EQ(typed(U'?'), 0x353F);
+  EXPECT_EQ(typed(U'~'), 0x297E);
+  EXPECT_EQ(typed(U'\\'), 0x2B5C);
+}
+
+TEST(WindowKeys, ControlAndNonAsciiCharactersDoNotReachTheBuffer) {
+  EXPECT_FALSE(typed(U'\x1F'));
+  EXPECT_FALSE(typed(U'\x7F'));
+  EXPECT_FALSE(typed(U'\u00E4'));
+}
+
+TEST(WindowKeys, EditingKeys) {
+  EXPECT_EQ(pressed(Key::enter), 0x1C0D);
+  EXPECT_EQ(pressed(Key::escape), 0x011B);
+  EXPECT_EQ(pressed(Key::backspace), 0x0E08);
+  EXPECT_EQ(pressed(Key::tab), 0x0F09);
+}
+
+TEST(WindowKeys, ExtendedKeysHaveNoCharacter) {
+  EXPECT_EQ(pressed(Key::up), 0x4800);
+  EXPECT_EQ(pressed(Key::down), 0x5000);
+  EXPECT_EQ(pressed(Key::left), 0x4B00);
+  EXPECT_EQ(pressed(Key::right), 0x4D00);
+  EXPECT_EQ(pressed(Key::f1), 0x3B00);
+  EXPECT_EQ(pressed(Key::f5), 0x3F00);
+  EXPECT_EQ(pressed(Key::f10), 0x4400);
+}
+
+TEST(WindowKeys, WindowKeysModifiersAndAltNeverReachTheBuffer) {
+  EXPECT_FALSE(pressed(Key::f11));
+  EXPECT_FALSE(pressed(Key::f12));
+  EXPECT_FALSE(pressed(Key::modifier));
+  EXPECT_FALSE(pressed(Key::other));
+  EXPECT_FALSE(pressed(Key::enter, true));
+  EXPECT_FALSE(typed(U'x', true));
+}
+
+TEST(WindowKeys, WindowActions) {
+  EXPECT_EQ(window_action_for({Key::f11}), WindowAction::toggle_fullscreen);
+  EXPECT_EQ(window_action_for({Key::enter, 0, true}), WindowAction::toggle_fullscreen);
+  EXPECT_EQ(window_action_for({Key::f12}), WindowAction::screenshot);
+  EXPECT_EQ(window_action_for({Key::enter}), WindowAction::none);
+  EXPECT_EQ(window_action_for({Key::character, U'f'}), WindowAction::none);
+}
+
+TEST(WindowLayout, FitsA43RectangleCentred) {
+  EXPECT_EQ(fit_4_3(1280, 960), (Rect{0, 0, 1280, 960}));
+  EXPECT_EQ(fit_4_3(1920, 1080), (Rect{240, 0, 1440, 1080}));
+  EXPECT_EQ(fit_4_3(1400, 1100), (Rect{0, 25, 1400, 1050}));
+  EXPECT_EQ(fit_4_3(1300, 700), (Rect{183, 0, 933, 700}));
+  EXPECT_EQ(fit_4_3(0, 700), Rect{});
+}
+
+TEST(WindowPacing, FollowsVirtualTimeFromTheFirstCall) {
+  using std::chrono::milliseconds;
+  Pacer pacer;
+  const Pacer::Clock::time_point t0{};
+  const int64_t v0 = 5'000'000'000;
+  EXPECT_EQ(pacer.due(v0, t0), t0);
+  EXPECT_EQ(pacer.due(v0 + 14'000'000, t0 + milliseconds(2)), t0 + milliseconds(14));
+  // Slightly late: still due at its own time, so the next frames catch up.
+  EXPECT_EQ(pacer.due(v0 + 28'000'000, t0 + milliseconds(60)), t0 + milliseconds(28));
+}
+
+TEST(WindowPacing, FarBehindMovesTheAnchorInsteadOfRacing) {
+  using std::chrono::milliseconds;
+  Pacer pacer;
+  const Pacer::Clock::time_point t0{};
+  pacer.due(0, t0);
+  const auto late = t0 + milliseconds(500);
+  EXPECT_EQ(pacer.due(14'000'000, late), late);
+  EXPECT_EQ(pacer.due(28'000'000, late), late + milliseconds(14));
+}
+
+}  // namespace
+}  // namespace host
