@@ -1,11 +1,14 @@
 // intro_korb: the show with its music, in a window.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "host/common/audio.h"
 #include "host/common/run.h"
 #include "host/common/settings.h"
 #include "host/common/signals.h"
+#include "host/window/audio_device.h"
 #include "host/window/window_host.h"
 #include "pc/machine.h"
 #include "show/program.h"
@@ -32,9 +35,13 @@ int main(int argc, char** argv) {
 
   host::install_stop_signals();
   try {
+    // Without an audio output the card cannot be opened; the program then says so itself.
+    std::optional<host::AudioDevice> audio;
+    if (!settings.no_audio) audio.emplace();
+    if (audio && !audio->ok())
+      std::fprintf(stderr, "%s: no audio output: %s\n", kName, audio->error().c_str());
+    host::power_on_card(settings, audio && audio->ok());
     host::WindowHost window({kName, settings.scale, settings.fullscreen});
-    // Audio: the sound card's output (KORB_GUS_*, KORB_NO_AUDIO) is attached to the window
-    // host here, before the program runs.
     const int code = host::run_program(intro_korb_program, window, config);
     window.linger();
     return code;

@@ -110,7 +110,9 @@ std::optional<int> WindowHost::stop_request() {
 }
 
 void WindowHost::linger() {
-  if (!screen_ || stop_request()) return;
+  // Only a program that ran a show (showed frames) leaves its screen up; after the help
+  // or a start-up failure the window closes at once.
+  if (!screen_ || stop_request() || pc::machine().frames() == 0) return;
   show(pc::machine().compose_now(), 0);
   // Keys typed during the show were meant for it; only a new press ends the wait.
   SDL_PumpEvents();

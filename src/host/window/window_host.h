@@ -31,8 +31,8 @@ class WindowHost final : public pc::Host {
   void on_stdout(std::string_view bytes) override;
   std::optional<int> stop_request() override;
 
-  // Once the program ended: if it opened the window, the final screen stays, as it does
-  // after a DOS program, until a new key press, the window's close or a stop signal.
+  // Once the program ended: if it ran a show, the final screen stays, as it does after a
+  // DOS program, until a new key press, the window's close or a stop signal.
   void linger();
 
  private:
