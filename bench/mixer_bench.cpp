@@ -45,8 +45,9 @@ void BM_MixLoopingVoices(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
   }
   const double seconds_per_iteration = double(kFrames) / ultrasound::card().sample_rate().hz();
-  state.counters["voice_seconds_per_cpu_second"] = benchmark::Counter(
-      double(voices) * seconds_per_iteration * double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["voice_seconds_per_cpu_second"] =
+      benchmark::Counter(double(voices) * seconds_per_iteration * double(state.iterations()),
+                         benchmark::Counter::kIsRate);
   state.counters["realtime_factor"] = benchmark::Counter(
       seconds_per_iteration * double(state.iterations()), benchmark::Counter::kIsRate);
 }

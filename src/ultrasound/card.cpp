@@ -10,7 +10,9 @@ namespace {
 // Frames mixed at a time between timer events; small enough to keep the mix buffer in cache.
 constexpr size_t kBlockFrames = 256;
 
-bool valid_voice_count(int voices) { return voices >= kMinVoices && voices <= kMaxVoices; }
+bool valid_voice_count(int voices) {
+  return voices >= kMinVoices && voices <= kMaxVoices;
+}
 
 int16_t clamp16(int32_t v) {
   return int16_t(std::clamp<int32_t>(v, std::numeric_limits<int16_t>::min(),

@@ -45,9 +45,9 @@ class Card {
   void power_on(const CardSettings& settings);
   const CardSettings& settings() const { return settings_; }
 
-  // Everything below locks the card itself; the lock is recursive, so a caller holding it
-  // (the timer handler does) may call in again. Hold lock() around a sequence that must not
-  // be interleaved with the mixer, or while using dram() or voice() from another thread.
+  // Every call below that changes the card locks it itself; the lock is recursive, so a
+  // caller holding it (the timer handler does) may call in again. Hold lock() around a
+  // sequence that must not be interleaved with the mixer, and while using dram() or voice().
   std::unique_lock<std::recursive_mutex> lock() { return std::unique_lock(mutex_); }
   std::recursive_mutex& mutex() { return mutex_; }
 

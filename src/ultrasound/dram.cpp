@@ -16,7 +16,8 @@ bool Dram::download(uint32_t address, std::span<const uint8_t> data) {
 
 std::optional<uint32_t> Dram::allocate(uint32_t bytes) {
   if (bytes == 0) return std::nullopt;
-  auto it = std::find_if(free_.begin(), free_.end(), [&](const Block& b) { return b.size >= bytes; });
+  auto it =
+      std::find_if(free_.begin(), free_.end(), [&](const Block& b) { return b.size >= bytes; });
   if (it == free_.end()) return std::nullopt;
   const uint32_t address = it->address;
   if (it->size == bytes) {

@@ -53,7 +53,7 @@ class Dram {
  private:
   uint32_t size_;
   std::vector<uint8_t> bytes_;
-  std::vector<Block> free_;               // sorted by address, never adjacent
+  std::vector<Block> free_;              // sorted by address, never adjacent
   std::map<uint32_t, uint32_t> in_use_;  // address -> size
 };
 

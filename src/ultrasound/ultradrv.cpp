@@ -58,9 +58,13 @@ void UltraDrvInit() {
   Ultra_Config = config.value_or(Ultra_CFG{});
 }
 
-std::string UltraVersionStr() { return "2.11"; }
+std::string UltraVersionStr() {
+  return "2.11";
+}
 
-bool UltraProbe(uint16_t port) { return card().answers_at(port); }
+bool UltraProbe(uint16_t port) {
+  return card().answers_at(port);
+}
 
 bool UltraOpen(Ultra_CFG& config, int voices) {
   auto guard = card().lock();
@@ -114,9 +118,13 @@ void UltraPokeData(uint16_t port, uint32_t address, uint8_t data) {
   if (card().answers_at(port)) card().dram().poke(address, data);
 }
 
-bool UltraAllocVoice(int& voice) { return card().allocate_voice(voice); }
+bool UltraAllocVoice(int& voice) {
+  return card().allocate_voice(voice);
+}
 
-void UltraFreeVoice(int voice) { card().free_voice(voice); }
+void UltraFreeVoice(int voice) {
+  card().free_voice(voice);
+}
 
 namespace {
 
@@ -157,6 +165,10 @@ bool UltraStartTimer(int timer, uint8_t time) {
   return card().is_open() && card().start_timer(timer, time);
 }
 
-bool UltraStopTimer(int timer) { return card().stop_timer(timer); }
+bool UltraStopTimer(int timer) {
+  return card().stop_timer(timer);
+}
 
-void UltraTimer1Handler(PFV& handler) { handler = card().exchange_timer1_handler(handler); }
+void UltraTimer1Handler(PFV& handler) {
+  handler = card().exchange_timer1_handler(handler);
+}

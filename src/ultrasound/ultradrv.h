@@ -44,8 +44,7 @@ bool UltraClose();
 bool UltraMemAlloc(uint32_t size, int32_t& location);
 bool UltraMemFree(uint32_t size, int32_t location);
 // control 0: 8-bit bytes copied unchanged (the only form supported; others return false).
-bool UltraDownLoad(const void* data, uint8_t control, uint32_t dram_loc, uint16_t len,
-                   bool wait);
+bool UltraDownLoad(const void* data, uint8_t control, uint32_t dram_loc, uint16_t len, bool wait);
 uint8_t UltraPeekData(uint16_t port, uint32_t address);
 void UltraPokeData(uint16_t port, uint32_t address, uint8_t data);
 
@@ -63,8 +62,8 @@ void UltraVoiceOn(int voice, uint32_t begin, uint32_t loop_start, uint32_t end, 
 void UltraStopVoice(int voice);
 
 // Timer 1 ticks every 80 us and runs the timer-1 handler every `time` ticks (0 means 256);
-// timer 2 is accepted and does nothing. The handler runs inside the mixer with the card
-// locked.
+// timer 2 is accepted and does nothing. False on a card that is not open. The handler runs
+// inside the mixer with the card locked.
 bool UltraStartTimer(int timer, uint8_t time);
 bool UltraStopTimer(int timer);
 // Installs handler and hands back the previous one in the same variable.

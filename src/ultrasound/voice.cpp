@@ -25,9 +25,9 @@ const std::array<PanFactors, kMaxPan + 1>& pan_factors() {
     std::array<PanFactors, kMaxPan + 1> t{};
     for (int p = 0; p <= kMaxPan; ++p) {
       const double quarter = std::numbers::pi / 4;
-      const double angle =
-          p <= kCentrePan ? quarter * p / kCentrePan
-                          : quarter + quarter * (p - kCentrePan) / (kMaxPan - kCentrePan);
+      const double angle = p <= kCentrePan
+                               ? quarter * p / kCentrePan
+                               : quarter + quarter * (p - kCentrePan) / (kMaxPan - kCentrePan);
       const auto factor = [](double gain) {
         return int64_t(std::lround(gain * 32768.0)) * (int64_t{1} << 16) / kMaxVolume;
       };
@@ -135,7 +135,7 @@ void Voice::mix_run(const Dram& dram, int32_t* acc, size_t frames) {
 
 void Voice::mix(const Dram& dram, int32_t* acc, size_t frames) {
   while (frames > 0 && playing_) {
-    if (pos_ > end_) {
+    if (pos_ >= end_) {
       if (!loop_ || loop_start_ >= end_) {
         playing_ = false;
         break;

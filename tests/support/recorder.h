@@ -3,6 +3,7 @@
 #pragma once
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -32,9 +33,11 @@ inline std::string shell_quote(const std::string& s) {
   return q + "'";
 }
 
-// A fresh folder per run below the test's temporary folder.
+// A fresh folder per run below the test's temporary folder; the process id keeps test
+// processes that run at the same time apart.
 inline std::filesystem::path fresh_dir(const std::string& name) {
-  const auto dir = std::filesystem::temp_directory_path() / "korb_tests" / name;
+  const auto dir = std::filesystem::temp_directory_path() / "korb_tests" /
+                   (name + "-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;

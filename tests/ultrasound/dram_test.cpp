@@ -21,10 +21,18 @@ struct Step {
   uint32_t address;
   bool ok;
 };
-constexpr Step Alloc(uint32_t size, uint32_t at) { return {Step::kAlloc, size, at, true}; }
-constexpr Step AllocFails(uint32_t size) { return {Step::kAlloc, size, 0, false}; }
-constexpr Step Free(uint32_t at, uint32_t size) { return {Step::kFree, size, at, true}; }
-constexpr Step FreeRefused(uint32_t at, uint32_t size) { return {Step::kFree, size, at, false}; }
+constexpr Step Alloc(uint32_t size, uint32_t at) {
+  return {Step::kAlloc, size, at, true};
+}
+constexpr Step AllocFails(uint32_t size) {
+  return {Step::kAlloc, size, 0, false};
+}
+constexpr Step Free(uint32_t at, uint32_t size) {
+  return {Step::kFree, size, at, true};
+}
+constexpr Step FreeRefused(uint32_t at, uint32_t size) {
+  return {Step::kFree, size, at, false};
+}
 
 struct AllocCase {
   std::string name;
@@ -60,13 +68,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DramAllocation,
     ::testing::Values(
         AllocCase{"FirstFitTakesLowestHoleThatFits",
-                  {Alloc(100, 0), Alloc(200, 100), Alloc(300, 300), Free(100, 200),
-                   Alloc(150, 100), Alloc(60, 600)},
+                  {Alloc(100, 0), Alloc(200, 100), Alloc(300, 300), Free(100, 200), Alloc(150, 100),
+                   Alloc(60, 600)},
                   {{250, 50}, {660, 340}}},
         AllocCase{"RefusedWhenFullOrTooBigOrEmpty",
                   {Alloc(1000, 0), AllocFails(1), Free(0, 1000), AllocFails(1001), AllocFails(0)},
                   {{0, 1000}}},
-        AllocCase{"FreedBlockIsReused", {Alloc(400, 0), Alloc(400, 400), Free(0, 400), Alloc(400, 0)},
+        AllocCase{"FreedBlockIsReused",
+                  {Alloc(400, 0), Alloc(400, 400), Free(0, 400), Alloc(400, 0)},
                   {{800, 200}}},
         AllocCase{"FreeMergesWithBothNeighbours",
                   {Alloc(100, 0), Alloc(100, 100), Alloc(100, 200), Free(0, 100), Free(200, 100),

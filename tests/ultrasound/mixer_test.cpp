@@ -16,7 +16,8 @@ namespace {
 std::vector<int8_t> sine_period(size_t length) {
   std::vector<int8_t> bytes(length + 1);
   for (size_t i = 0; i <= length; ++i) {
-    bytes[i] = int8_t(std::lround(100 * std::sin(2 * std::numbers::pi * double(i) / length)));
+    bytes[i] =
+        int8_t(std::lround(100 * std::sin(2 * std::numbers::pi * double(i) / double(length))));
   }
   return bytes;
 }
@@ -82,9 +83,9 @@ TEST_F(Mixer, OutputRateFollowsActiveVoices) {
     SampleRate exact;
     uint32_t rounded;
   };
-  for (const Case& c : {Case{1, {44100, 1}, 44100}, Case{14, {44100, 1}, 44100},
-                        Case{15, {617400, 15}, 41160}, Case{28, {617400, 28}, 22050},
-                        Case{32, {617400, 32}, 19294}}) {
+  for (const Case& c :
+       {Case{1, {44100, 1}, 44100}, Case{14, {44100, 1}, 44100}, Case{15, {617400, 15}, 41160},
+        Case{28, {617400, 28}, 22050}, Case{32, {617400, 32}, 19294}}) {
     SCOPED_TRACE(c.voices);
     open(c.voices);
     EXPECT_EQ(card().sample_rate(), c.exact);
@@ -109,7 +110,8 @@ TEST_P(MixerOneShot, StopsAtEndAndStaysSilent) {
   const auto left = side(render(3000), 0);
   const auto first_silent = std::find(left.begin(), left.end(), 0) - left.begin();
   EXPECT_EQ(size_t(first_silent), GetParam().sounding_frames);
-  EXPECT_TRUE(std::all_of(left.begin() + first_silent, left.end(), [](int16_t s) { return s == 0; }));
+  EXPECT_TRUE(
+      std::all_of(left.begin() + first_silent, left.end(), [](int16_t s) { return s == 0; }));
   EXPECT_FALSE(card().voice(0)->playing());
 }
 
@@ -265,13 +267,11 @@ TEST_P(MixerHeadroom, FullScaleVoicesAddUpWithoutWrapping) {
   EXPECT_LE(*std::max_element(left.begin(), left.end()), c.max_left);
 }
 
-INSTANTIATE_TEST_SUITE_P(Mixes, MixerHeadroom,
-                         ::testing::Values(HeadroomCase{1, 127, 8120, 8128},
-                                           HeadroomCase{1, -128, -8192, -8184},
-                                           HeadroomCase{4, 127, 32480, 32512},
-                                           HeadroomCase{4, -128, -32768, -32730},
-                                           HeadroomCase{14, 127, 32767, 32767},
-                                           HeadroomCase{14, -128, -32768, -32768}));
+INSTANTIATE_TEST_SUITE_P(
+    Mixes, MixerHeadroom,
+    ::testing::Values(HeadroomCase{1, 127, 8120, 8128}, HeadroomCase{1, -128, -8192, -8184},
+                      HeadroomCase{4, 127, 32480, 32512}, HeadroomCase{4, -128, -32768, -32730},
+                      HeadroomCase{14, 127, 32767, 32767}, HeadroomCase{14, -128, -32768, -32768}));
 
 TEST_F(Mixer, OnlyActiveVoicesAreMixed) {
   open(4);

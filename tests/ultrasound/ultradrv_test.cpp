@@ -7,6 +7,7 @@
 #include <climits>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "card_fixture.h"
@@ -77,10 +78,10 @@ TEST(UltraDrvInit, ReadsEnvironment) {
     bool installed;
     Ultra_CFG config;
   };
-  for (const Case& c : {Case{"240,1,1,11,5", true, {0x240, 1, 1, 11, 5}},
-                        Case{"250,5,6,7,3", true, {0x250, 5, 6, 7, 3}},
-                        Case{"240,1,1,11", false, {}}, Case{"garbage", false, {}},
-                        Case{nullptr, false, {}}}) {
+  for (const Case& c :
+       {Case{"240,1,1,11,5", true, {0x240, 1, 1, 11, 5}},
+        Case{"250,5,6,7,3", true, {0x250, 5, 6, 7, 3}}, Case{"240,1,1,11", false, {}},
+        Case{"garbage", false, {}}, Case{nullptr, false, {}}}) {
     SCOPED_TRACE(c.value ? c.value : "(unset)");
     Ultra_Installed = !c.installed;
     Ultra_Config = {1, 2, 3, 4, 5};
@@ -262,6 +263,24 @@ TEST_F(Driver, AnyArgumentIsHarmless) {
   UltraPokeData(0x240, 0xFFFFFFFF, 1);
   EXPECT_TRUE(card().voice(0)->volume() <= kMaxVolume);
   EXPECT_EQ(card().voice(0)->pan(), kMaxPan);
+}
+
+TEST_F(Driver, ForegroundCallsAndMixerShareTheLock) {
+  // Meant for thread sanitizer builds: the mixer thread and the program's calls must not race.
+  open();
+  load(0, std::vector<int8_t>(101, 100));
+  std::thread mixer([] {
+    for (int i = 0; i < 200; ++i) render(256);
+  });
+  for (int i = 0; i < 2000; ++i) {
+    const int voice = i % 14;
+    play(voice, 0, 0, 100, Loop_Voice, 8000 + uint32_t(i));
+    UltraVectorLinearVolume(voice, uint16_t(i % 512), uint8_t(i % 64), 0);
+    if (i % 3 == 0) UltraStopVoice(voice);
+    UltraPokeData(0x240, uint32_t(i % 100), uint8_t(i));
+  }
+  mixer.join();
+  EXPECT_EQ(card().sample_clock(), 200u * 256);
 }
 
 }  // namespace

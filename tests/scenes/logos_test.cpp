@@ -1,0 +1,362 @@
+// The logos scene as the recorder sees it in the show, the move of a single worm, and the
+// frame numbers of the whole show.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cinttypes>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "display/sine_tables.h"
+#include "host/common/frame_hash.h"
+#include "pc/compose.h"
+#include "pc/fonts.h"
+#include "scenes/logos/worm_step.h"
+#include "support/golden.h"
+#include "support/recorder.h"
+
+namespace {
+
+using korb_test::HashLine;
+
+constexpr const char* kSeed = "4242";
+constexpr uint64_t kSceneFrames = 700;
+constexpr int kWorms = 840;
+constexpr const char* kFirstText = "intro";
+constexpr const char* kSecondText = " krb ";
+
+struct Rgb {
+  uint8_t r = 0, g = 0, b = 0;
+  bool operator==(const Rgb&) const = default;
+};
+
+constexpr Rgb dac(uint8_t r, uint8_t g, uint8_t b) {
+  return {pc::widen6(r), pc::widen6(g), pc::widen6(b)};
+}
+
+// Pixel values 0 to 3 as the scene sets DAC entries 0 to 3 (entry 0 from its first frame on).
+constexpr std::array<Rgb, 4> kColours = {dac(2, 4, 8), dac(8, 10, 12), dac(18, 10, 12),
+                                         dac(28, 10, 12)};
+
+Rgb at(const pc::Frame& f, int x, int y) {
+  const uint8_t* p = &f.rgba[(size_t(y) * f.width + x) * 4];
+  return {p[0], p[1], p[2]};
+}
+
+// The pixel value 0..3 of a colour, -1 for any other colour.
+int value_at(const pc::Frame& f, int x, int y) {
+  const Rgb c = at(f, x, y);
+  for (int v = 0; v < 4; ++v)
+    if (kColours[size_t(v)] == c) return v;
+  return -1;
+}
+
+std::string black_hash() {
+  pc::Frame f;
+  f.width = 320;
+  f.height = 200;
+  f.rgba.assign(320 * 200 * 4, 0);
+  for (size_t i = 3; i < f.rgba.size(); i += 4) f.rgba[i] = 0xFF;
+  char text[20];
+  std::snprintf(text, sizeof text, "%016" PRIx64, host::frame_hash(f));
+  return text;
+}
+
+struct Range {
+  uint64_t first = 0, last = 0;
+  uint64_t count() const { return first == 0 ? 0 : last - first + 1; }
+};
+
+// The scene in the show's log: it shows a blank page A in its first frame, which is the
+// last wholly black 320x200 frame of the show, and it is the last scene.
+Range scene_frames(const std::vector<HashLine>& log) {
+  const std::string black = black_hash();
+  Range r;
+  for (const HashLine& l : log)
+    if (l.hash == black && l.mode == "0d") r.first = l.frame;
+  if (r.first != 0) r.last = log.back().frame;
+  return r;
+}
+
+// The fill pattern of the page drawn in scene frame n: 0xFFFF loses a bit every 11 frames.
+uint16_t fill_of_drawn_frame(uint64_t n) {
+  return n < 176 ? uint16_t(0xFFFF >> (n / 11)) : 0;
+}
+
+// Whether pixel x of a row is set by the fill: the word is stored low byte first.
+bool fill_set(uint16_t doda, int x) {
+  const int bit = x % 16;  // pixel within the 16-pixel group
+  const uint8_t byte = bit < 8 ? uint8_t(doda) : uint8_t(doda >> 8);
+  return (byte & (0x80 >> (bit % 8))) != 0;
+}
+
+// The blocks of a five-character text at (posx, posy): each glyph pixel of the 8x8 font a
+// block 32 pixels wide from the byte holding posx + 256 letter + 32 column and 31 rows high
+// from posy + 30 row + 1; blocks starting at x <= 0 or x >= 290 are left out whole, rows 0
+// and 195 to 199 are never written.
+std::vector<bool> text_blocks(int posx, int posy, const char* text) {
+  std::vector<bool> cover(320 * 200);
+  for (int letter = 0; letter < 5; ++letter) {
+    const uint8_t ch = uint8_t(text[letter]);
+    if (ch == ' ') continue;
+    for (int gy = 0; gy < 8; ++gy)
+      for (int gx = 0; gx < 8; ++gx) {
+        if ((pc::kFont8x8[size_t(ch) * 8 + gy] & (0x80 >> gx)) == 0) continue;
+        const int start = posx + 256 * letter + 32 * gx;
+        if (start <= 0 || start >= 290) continue;
+        for (int row = posy + 30 * gy + 1; row <= posy + 30 * gy + 31; ++row) {
+          if (row <= 0 || row >= 195) continue;
+          for (int x = start / 8 * 8; x < start / 8 * 8 + 32; ++x)
+            cover[size_t(row * 320 + x)] = true;
+        }
+      }
+  }
+  return cover;
+}
+
+struct Texts {
+  int x1, y1, x2, y2;
+};
+
+// Where the texts of the page drawn in scene frame n stand, from the scene's sine tables.
+Texts texts_of_drawn_frame(uint64_t n) {
+  SAVESIN(585, 80);
+  const int dx = int(4 * n % 628), dy = int(3 * n % 628);
+  return {seno[size_t(dx)] - 400, coseno[size_t(dy)] - 10, 4 * coseno[size_t(dx)] - 410,
+          seno[size_t(dy)] / 3 - 10};
+}
+
+// Checks a shown frame against the fill and the texts of the page drawn the frame before:
+// plane 0 holds fill and first text, plane 1 fill and second text; a worm sets both planes
+// of its pixel, so any other pixel is value 3, and there are at most 840 of them.
+::testing::AssertionResult shows_page(const pc::Frame& f, uint16_t doda, const Texts& t) {
+  if (f.width != 320 || f.height != 200) return ::testing::AssertionFailure() << "no picture";
+  const auto first = text_blocks(t.x1, t.y1, kFirstText);
+  const auto second = text_blocks(t.x2, t.y2, kSecondText);
+  int worms = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) {
+      const bool fill = fill_set(doda, x);
+      const size_t i = size_t(y * 320 + x);
+      const int want = (fill || first[i] ? 1 : 0) | (fill || second[i] ? 2 : 0);
+      const int got = value_at(f, x, y);
+      if (got == want) continue;
+      if (got != 3 || x > 255)
+        return ::testing::AssertionFailure()
+               << "pixel " << x << "," << y << " has value " << got << ", expected " << want;
+      ++worms;
+    }
+  if (worms > kWorms) return ::testing::AssertionFailure() << worms << " stray pixels";
+  return ::testing::AssertionSuccess();
+}
+
+// Runs the recorder in a folder of this process's own, so that test processes running side by
+// side do not clear each other's; the caller removes it once the files are read.
+korb_test::RecorderRun record(const std::string& name, const std::vector<std::string>& args) {
+  return korb_test::run_recorder(name + "_" + std::to_string(getpid()), args);
+}
+
+// A show run for the log, then one that writes PNGs of the named scene frames, read back.
+struct ShowRun {
+  std::vector<HashLine> log;
+  std::string stderr_text;
+  Range scene;
+  std::map<uint64_t, pc::Frame> frames;
+  pc::Frame frame(uint64_t scene_frame) const {
+    const auto f = frames.find(scene_frame);
+    return f == frames.end() ? pc::Frame{} : f->second;
+  }
+};
+
+std::vector<uint64_t> png_frames() {
+  std::vector<uint64_t> frames = {1, 2, 11, 12, 13, 176, 177, 630};
+  for (uint64_t f = 10; f <= kSceneFrames; f += 10) frames.push_back(f);
+  return frames;
+}
+
+class LogosShow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    run_ = new ShowRun;
+    const auto logged =
+        record("logos_log", {"--silent", "--seed", kSeed, "--hash-log", "show.log"});
+    run_->log = korb_test::read_hash_log(logged.dir / "show.log");
+    run_->stderr_text = logged.stderr_text;
+    std::filesystem::remove_all(logged.dir);
+    run_->scene = scene_frames(run_->log);
+    if (run_->scene.count() == 0) return;
+    std::string list;
+    for (const uint64_t f : png_frames()) {
+      if (!list.empty()) list += ',';
+      list += std::to_string(run_->scene.first + f - 1);
+    }
+    const auto pictures = record("logos_png", {"--silent", "--seed", kSeed, "--frames", list});
+    for (const uint64_t f : png_frames())
+      run_->frames[f] =
+          korb_test::read_png(pictures.dir / korb_test::png_name(run_->scene.first + f - 1));
+    std::filesystem::remove_all(pictures.dir);
+  }
+  static void TearDownTestSuite() {
+    delete run_;
+    run_ = nullptr;
+  }
+  static const ShowRun& run() { return *run_; }
+
+ private:
+  static ShowRun* run_;
+};
+
+ShowRun* LogosShow::run_ = nullptr;
+
+TEST_F(LogosShow, Lasts700FramesInMode0D) {
+  const Range& s = run().scene;
+  ASSERT_GT(s.first, 0u) << "no blank first frame of the scene";
+  EXPECT_EQ(s.count(), kSceneFrames);
+  for (const HashLine& l : run().log)
+    if (l.frame >= s.first) {
+      ASSERT_EQ(l.mode, "0d") << "frame " << l.frame;
+    }
+}
+
+// Frame n shows the page drawn in frame n - 1; the first shows the blank page A.
+TEST_F(LogosShow, FillIsSolidAtFirstAndGoneFromThePageOfFrame176) {
+  const pc::Frame blank = run().frame(1);
+  ASSERT_EQ(blank.width, 320);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) ASSERT_EQ(at(blank, x, y), Rgb{}) << x << "," << y;
+
+  for (const uint64_t shown : {2, 11}) {
+    const pc::Frame solid = run().frame(shown);
+    ASSERT_EQ(solid.width, 320);
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 320; ++x)
+        ASSERT_EQ(value_at(solid, x, y), 3) << "frame " << shown << " pixel " << x << "," << y;
+  }
+
+  // Right of the worms' reach and outside the texts' rows only the fill shows: each shift
+  // darkens one more pixel of every 16, pixels 8 to 15 first, then 0 to 7.
+  struct Case {
+    uint64_t shown;
+    uint16_t doda;
+  };
+  for (const Case c : {Case{12, 0x7FFF}, Case{13, 0x7FFF}, Case{100, 0x007F}, Case{120, 0x003F},
+                       Case{176, 0x0001}, Case{177, 0}, Case{700, 0}}) {
+    SCOPED_TRACE("frame " + std::to_string(c.shown));
+    ASSERT_EQ(fill_of_drawn_frame(c.shown - 1), c.doda);
+    const pc::Frame f = run().frame(c.shown);
+    ASSERT_EQ(f.width, 320);
+    for (const int y : {0, 195, 196, 197, 198, 199})
+      for (int x = 256; x < 320; ++x)
+        ASSERT_EQ(value_at(f, x, y), fill_set(c.doda, x) ? 3 : 0) << x << "," << y;
+  }
+}
+
+// The page drawn in frame 629 has the first frame's table indexes again (dx = 4, dy = 3),
+// with the fill gone: the texts stand at (-377, 69) and (-94, -5).
+TEST_F(LogosShow, TextsStandAtTheirFirstFramePlaces) {
+  EXPECT_TRUE(shows_page(run().frame(630), 0, {-377, 69, -94, -5}));
+}
+
+TEST_F(LogosShow, TextsSwingOnTheirSinePaths) {
+  for (uint64_t shown = 10; shown <= kSceneFrames; shown += 10) {
+    SCOPED_TRACE("frame " + std::to_string(shown));
+    EXPECT_TRUE(shows_page(run().frame(shown), fill_of_drawn_frame(shown - 1),
+                           texts_of_drawn_frame(shown - 1)));
+  }
+}
+
+TEST_F(LogosShow, NoTextInRowZeroNorInRows195To199) {
+  for (const uint64_t shown : png_frames()) {
+    if (shown == 1) continue;
+    const pc::Frame f = run().frame(shown);
+    ASSERT_EQ(f.width, 320) << "frame " << shown;
+    for (const int y : {0, 195, 196, 197, 198, 199})
+      for (int x = 0; x < 320; ++x) {
+        const int v = value_at(f, x, y);
+        ASSERT_TRUE(v == 0 || v == 3) << "frame " << shown << " pixel " << x << "," << y;
+      }
+  }
+}
+
+TEST_F(LogosShow, FrameHashesMatchGolden) {
+  const Range& s = run().scene;
+  ASSERT_EQ(s.count(), kSceneFrames);
+  EXPECT_TRUE(korb_test::matches_golden("logos.hashes",
+                                        korb_test::cut_hash_log(run().log, s.first, s.last)));
+}
+
+// Expected totals once every scene plays in full: sphere 1000 frames, dots 1954, bouncing
+// balls 771, logos 700; 4425 frames, about 67.9 emulated seconds.
+TEST_F(LogosShow, WholeShowPlaysItsScenesAtTheirFrames) {
+  const auto& log = run().log;
+  ASSERT_EQ(log.size(), 4425u);
+  for (const HashLine& l : log) {
+    const char* mode = l.frame <= 1000 ? "03" : l.frame <= 2954 ? "12" : "0d";
+    ASSERT_EQ(l.mode, mode) << "frame " << l.frame;
+  }
+  EXPECT_EQ(run().scene.first, 3726u);
+  unsigned long long frames = 0;
+  double seconds = 0;
+  const size_t at = run().stderr_text.find("intro_korb_record:");
+  ASSERT_NE(at, std::string::npos) << run().stderr_text;
+  ASSERT_EQ(std::sscanf(run().stderr_text.c_str() + at,
+                        "intro_korb_record: %llu frames, %lf emulated s", &frames, &seconds),
+            2);
+  EXPECT_EQ(frames, 4425u);
+  EXPECT_NEAR(seconds, 67.86, 0.05);
+}
+
+// A waiting key cuts the earlier scenes short; this one still runs all its frames.
+TEST(LogosWithKey, StillLasts700Frames) {
+  const auto logged =
+      record("logos_key", {"--silent", "--seed", kSeed, "--key-at", "0", "--hash-log", "show.log"});
+  const Range s = scene_frames(korb_test::read_hash_log(logged.dir / "show.log"));
+  std::filesystem::remove_all(logged.dir);
+  ASSERT_GT(s.first, 0u);
+  EXPECT_EQ(s.count(), kSceneFrames);
+}
+
+TEST(WormStep, PushesBackFromTheEdgesThenMovesWithWrapAround) {
+  struct Case {
+    const char* what;
+    uint16_t dirx;
+    uint8_t x, y;
+    uint8_t new_x, new_y;
+  };
+  const Case cases[] = {
+      {"right", 1, 100, 100, 101, 100},
+      {"left", 2, 100, 100, 99, 100},
+      {"down", 3, 100, 100, 100, 101},
+      {"up", 4, 100, 100, 100, 99},
+      {"down right", 6, 100, 100, 101, 101},
+      {"up right", 7, 100, 100, 101, 99},
+      {"up left", 8, 100, 100, 99, 99},
+      {"down left", 9, 100, 100, 99, 101},
+      {"jump", 10, 100, 100, 103, 102},
+      {"rest 0", 0, 100, 100, 100, 100},
+      {"rest 5", 5, 100, 100, 100, 100},
+      {"rest 11", 11, 100, 100, 100, 100},
+      {"rest 14", 14, 100, 100, 100, 100},
+      {"jump from 253 wraps to column 0", 10, 253, 50, 0, 52},
+      {"column 0 is pushed to 12 first", 2, 0, 50, 11, 50},
+      {"column 254 is pushed back by 12", 1, 254, 50, 243, 50},
+      {"column 255 is pushed back by 12", 0, 255, 50, 243, 50},
+      {"column 253 stays", 1, 253, 50, 254, 50},
+      {"jump from row 198 reaches row 200", 10, 50, 198, 53, 200},
+      {"row 199 is pushed back by 12", 3, 50, 199, 50, 188},
+      {"row 200 is pushed back by 12", 0, 50, 200, 50, 188},
+      {"row 0 is pushed to 12 first", 4, 50, 0, 50, 11},
+      {"from the start corner to the origin", 8, 1, 1, 0, 0},
+      {"corner 0,0 is pushed on both axes", 0, 0, 0, 12, 12},
+  };
+  for (const Case& c : cases) {
+    const WormPosition p = logos_worm_step(c.dirx, c.x, c.y);
+    EXPECT_EQ(p.x, c.new_x) << c.what;
+    EXPECT_EQ(p.y, c.new_y) << c.what;
+  }
+}
+
+}  // namespace
