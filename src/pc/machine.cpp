@@ -34,11 +34,6 @@ int64_t wall_time_of_day_ms() {
 
 }  // namespace
 
-Machine& machine() {
-  static Machine the_machine;
-  return the_machine;
-}
-
 Host& null_host() {
   static NullHost host;
   return host;

@@ -109,7 +109,12 @@ class Machine {
   bool halting_ = false;
 };
 
-Machine& machine();
+// The one machine of the process. Inline so that the program's every port and memory
+// access reaches it without a call.
+inline Machine& machine() {
+  static Machine the_machine;
+  return the_machine;
+}
 
 // A host that ignores everything; the machine uses it until a real host is attached.
 Host& null_host();
