@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cinttypes>
+#include <filesystem>
 #include <fstream>
 
 #include "host/common/audio.h"
@@ -52,6 +53,7 @@ std::string recorder_usage() {
          "  --stdout FILE     the program's standard output bytes\n"
          "  --hash-log FILE   a line per frame: frame mode width height hash\n"
          "  --wav FILE        the sound card's output, 44100 Hz stereo\n"
+         "  --video FILE      picture and sound at 960x720, 60 frames/s (through ffmpeg)\n"
          "  --seed N          start of the virtual clock in ms (random numbers follow it)\n"
          "  --key-at N        a keystroke at the retrace wait of frame N (0: at start)\n"
          "  --max-frames N    end the program after frame N (exit code 0)\n"
@@ -116,6 +118,10 @@ std::optional<RecorderOptions> parse_recorder_args(const std::vector<std::string
       const auto v = value(a);
       ok = v.has_value();
       if (ok) o.stdout_file = *v;
+    } else if (a == "--video") {
+      const auto v = value(a);
+      ok = v.has_value();
+      if (ok) o.video = *v;
     } else if (a == "--wav") {
       const auto v = value(a);
       ok = v.has_value();
@@ -159,7 +165,10 @@ HeadlessHost::HeadlessHost(const RecorderOptions& options) : options_(options) {
     hash_log_.reset(std::fopen(options.hash_log.c_str(), "w"));
     if (!hash_log_) throw HostError("cannot write " + options.hash_log);
   }
-  if (!options.wav.empty()) wav_ = std::make_unique<WavWriter>(options.wav, kAudioRate, 2);
+  wav_path_ = options.wav;
+  if (wav_path_.empty() && !options.video.empty()) wav_path_ = options.video + ".sound.wav";
+  if (!wav_path_.empty()) wav_ = std::make_unique<WavWriter>(wav_path_, kAudioRate, 2);
+  if (!options.video.empty()) video_ = std::make_unique<VideoEncoder>(options.video);
 }
 
 HeadlessHost::~HeadlessHost() = default;
@@ -199,6 +208,15 @@ void HeadlessHost::on_time(int64_t now_ns) {
     if (wav_) wav_->write(audio_buffer_.data(), audio_buffer_.size());
     samples_done_ += frames;
   }
+  if (video_) {
+    const int64_t t = now_ns - start_ns_;
+    if (video_->frames_due(t) > 0) video_->advance(t, pc::machine().compose_now());
+    if (t / 1'000'000'000 != progress_shown_s_) {
+      progress_shown_s_ = t / 1'000'000'000;
+      std::fprintf(stderr, "\rintro_korb_record: rendering video, %lld s",
+                   static_cast<long long>(progress_shown_s_));
+    }
+  }
 }
 
 void HeadlessHost::on_stdout(std::string_view bytes) {
@@ -219,6 +237,11 @@ void HeadlessHost::finish() {
   if (hash_log_ && std::fflush(hash_log_.get()) != 0)
     throw HostError("cannot write " + options_.hash_log);
   if (wav_) wav_->finish();
+  if (video_) {
+    std::fprintf(stderr, "\rintro_korb_record: muxing the video%20s\n", "");
+    video_->finish(wav_path_);
+    if (options_.wav.empty()) std::filesystem::remove(wav_path_);
+  }
   if (!options_.final_screen) return;
   auto& machine = pc::machine();
   machine.vga.latch_display_start();

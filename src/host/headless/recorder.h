@@ -13,6 +13,7 @@
 #include "host/common/settings.h"
 #include "host/common/wav_writer.h"
 #include "host/headless/frame_set.h"
+#include "host/headless/video_encoder.h"
 #include "pc/host.h"
 
 namespace host {
@@ -26,7 +27,8 @@ struct RecorderOptions {
   bool final_screen = false;
   std::string stdout_file;
   std::string hash_log;
-  std::string wav;  // the sound card's output
+  std::string wav;    // the sound card's output
+  std::string video;  // picture and sound, through ffmpeg
   std::vector<uint64_t> key_at;
   uint64_t max_frames = 0;  // 0: no limit
   Settings settings;
@@ -63,6 +65,9 @@ class HeadlessHost final : public pc::Host {
   uint64_t frames_ = 0;
   // The card renders in lockstep with the virtual clock, into the WAV or into nothing.
   std::unique_ptr<WavWriter> wav_;
+  std::string wav_path_;  // the WAV written, given or temporary for the video
+  std::unique_ptr<VideoEncoder> video_;
+  int64_t progress_shown_s_ = -1;
   int64_t start_ns_ = 0;
   uint64_t samples_done_ = 0;
   std::vector<int16_t> audio_buffer_;

@@ -1,0 +1,41 @@
+// A video of the show at one 4:3 size and a constant frame rate, sampled from the virtual
+// clock whatever the video mode and its refresh; the sound is the card's WAV, muxed in at
+// the end. Encoding is done by the ffmpeg program.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/common/subprocess.h"
+#include "pc/host.h"
+
+namespace host {
+
+class VideoEncoder {
+ public:
+  static constexpr int kWidth = 960, kHeight = 720, kFps = 60;
+
+  // Starts ffmpeg writing the picture to a temporary file beside path.
+  explicit VideoEncoder(const std::string& path);
+  ~VideoEncoder();
+
+  // Adds every video frame due up to now_ns (virtual time since power-on), showing picture.
+  void advance(int64_t now_ns, const pc::Frame& picture);
+  int64_t frames_due(int64_t now_ns) const;
+  // Finishes the picture and muxes it with the WAV into the final file.
+  void finish(const std::string& wav_path);
+
+ private:
+  void scale(const pc::Frame& picture);
+
+  std::string path_, picture_path_;
+  std::unique_ptr<PipeTo> ffmpeg_;
+  int64_t written_ = 0;
+  std::vector<uint8_t> scaled_;
+  std::vector<int> x_map_, y_map_;
+  int map_w_ = 0, map_h_ = 0;
+};
+
+}  // namespace host
