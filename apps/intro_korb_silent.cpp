@@ -1,43 +1,8 @@
 // intro_korb_silent: the show without the sound card, in a window.
-#include <cstdio>
-#include <string>
-#include <vector>
-
-#include "host/common/run.h"
-#include "host/common/settings.h"
-#include "host/common/signals.h"
-#include "host/window/window_host.h"
-#include "pc/machine.h"
+#include "host/window/play.h"
 #include "show/program.h"
 
-namespace {
-
-constexpr const char* kName = "intro_korb_silent";
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  const host::SettingsResult read = host::settings_from_environment();
-  if (!read.error.empty()) {
-    std::fprintf(stderr, "%s: %s\n", kName, read.error.c_str());
-    return host::kExitUsage;
-  }
-  const host::Settings& settings = read.settings;
-
-  pc::MachineConfig config;
-  config.program_name = "INTRO_KORB_SILENT";
-  config.arguments = std::vector<std::string>(argv + 1, argv + argc);
-  config.seed_ms = settings.seed;
-  config.has_fpu = !settings.no_fpu;
-
-  host::install_stop_signals();
-  try {
-    host::WindowHost window({kName, settings.scale, settings.fullscreen});
-    const int code = host::run_program(intro_korb_silent_program, window, config);
-    window.linger();
-    return code;
-  } catch (const host::HostError& e) {
-    std::fprintf(stderr, "%s: %s\n", kName, e.what());
-    return host::kExitHostFailure;
-  }
+  return host::play_in_window(
+      {"intro_korb_silent", "INTRO_KORB_SILENT", intro_korb_silent_program, false}, argc, argv);
 }

@@ -7,6 +7,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -180,7 +181,7 @@ std::vector<uint64_t> png_frames() {
 class LogosShow : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    run_ = new ShowRun;
+    run_ = std::make_unique<ShowRun>();
     const auto logged =
         record("logos_log", {"--silent", "--seed", kSeed, "--hash-log", "show.log"});
     run_->log = korb_test::read_hash_log(logged.dir / "show.log");
@@ -200,16 +201,15 @@ class LogosShow : public ::testing::Test {
     std::filesystem::remove_all(pictures.dir);
   }
   static void TearDownTestSuite() {
-    delete run_;
-    run_ = nullptr;
+    run_.reset();
   }
   static const ShowRun& run() { return *run_; }
 
  private:
-  static ShowRun* run_;
+  static std::unique_ptr<ShowRun> run_;
 };
 
-ShowRun* LogosShow::run_ = nullptr;
+std::unique_ptr<ShowRun> LogosShow::run_;
 
 TEST_F(LogosShow, Lasts700FramesInMode0D) {
   const Range& s = run().scene;

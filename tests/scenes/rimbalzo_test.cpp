@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -169,20 +170,19 @@ ShowRun run_show(const std::string& name, const std::vector<std::string>& extra,
 class RimbalzoShow : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    run_ = new ShowRun(run_show(
+    run_ = std::make_unique<ShowRun>(run_show(
         "rimbalzo", {}, {1, 2, 20, 21, 22, 23, 521, 522, 523, 700, 713, 714, 739, 740, 771}));
   }
   static void TearDownTestSuite() {
-    delete run_;
-    run_ = nullptr;
+    run_.reset();
   }
   static const ShowRun& run() { return *run_; }
 
  private:
-  static ShowRun* run_;
+  static std::unique_ptr<ShowRun> run_;
 };
 
-ShowRun* RimbalzoShow::run_ = nullptr;
+std::unique_ptr<ShowRun> RimbalzoShow::run_;
 
 TEST_F(RimbalzoShow, LastsItsFramesInMode0DWithoutAKey) {
   const Range& s = run().scene;

@@ -1,0 +1,19 @@
+// The main of a program played in a window: host settings from the environment, the
+// command line for the program, stop signals, optionally the audio device, the window.
+#pragma once
+
+#include "host/common/run.h"
+
+namespace host {
+
+struct PlayOptions {
+  const char* name;          // for messages and the window title
+  const char* program_name;  // as the DOS prompt shows it
+  ProgramEntry entry;
+  bool with_audio;  // the program uses the sound card
+};
+
+// Runs the program and returns its exit code, or 64/70 for the host's own failures.
+int play_in_window(const PlayOptions& options, int argc, char** argv);
+
+}  // namespace host
