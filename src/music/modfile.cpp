@@ -43,7 +43,7 @@ bool ReadWord(File& FHandle, uint16_t& W) {
   return true;
 }
 
-// Count bytes as text, cut before the first byte 0.
+// Count bytes (at most 22) as text, cut before the first byte 0.
 bool ReadText(File& FHandle, std::string& Text, uint32_t Count) {
   char buffer[22];
   if (!ReadBlock(FHandle, buffer, Count)) return false;
@@ -148,7 +148,8 @@ bool LoadSampleData(File& FHandle, MODFile& ModF) {
       d += int32_t(len);
     }
     // Placed: a guard byte, the sample, a guard byte. A one-word sample keeps its 2-byte
-    // block as two guards around nothing, so the release below fits it too.
+    // block as two guards around nothing, so the release of ILen + 2 bytes at IMemLoc - 1
+    // fits it too.
     I.IMemLoc += 1;
     I.ILen -= 2;
     Unplaced = 0;
@@ -190,10 +191,7 @@ bool LoadModFile(File& FHandle, MODFile& ModF, int32_t FSize) {
 
   const int32_t S = FilePos(FHandle);
   if (IOResult() != 0) return false;
-  char name[20];
-  if (!ReadBlock(FHandle, name, 20)) return false;
-  ModF.Name.assign(name, 20);
-  ModF.Name.resize(std::min(ModF.Name.find('\0'), ModF.Name.size()));
+  if (!ReadText(FHandle, ModF.Name, 20)) return false;
 
   SampSizes = 0;
   if (!LoadSampleInfo(FHandle, ModF)) return false;

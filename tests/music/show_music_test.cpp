@@ -1,0 +1,107 @@
+// The music as the whole program plays it: intro_korb loading "data.ZEB" from its folder,
+// heard through the recorder's WAV output.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "mod_builder.h"
+#include "support/recorder.h"
+
+namespace {
+
+using korb_test::ModBuilder;
+
+constexpr int kRate = 44100;
+
+struct ShowRun {
+  int exit_code = -1;
+  std::vector<int16_t> audio;  // interleaved stereo
+};
+
+// Runs intro_korb for `frames` frames in a fresh folder holding `module` as data.ZEB (none
+// when empty).
+ShowRun run_show(const std::string& name, const std::vector<uint8_t>& module, int frames,
+                 const std::vector<std::string>& args = {}) {
+  const auto dir = korb_test::fresh_dir(name);
+  if (!module.empty()) korb_test::write_bytes(dir / "data.ZEB", module);
+  std::string cmd = "cd " + korb_test::shell_quote(dir.string()) +
+                    " && env ULTRASND=240,1,1,11,5 " + korb_test::shell_quote(KORB_RECORDER) +
+                    " --wav music.wav --max-frames " + std::to_string(frames) + " --";
+  for (const auto& a : args) cmd += " " + korb_test::shell_quote(a);
+  cmd += " >/dev/null 2>" + korb_test::shell_quote((dir / "stderr").string());
+  const int status = std::system(cmd.c_str());
+  ShowRun run;
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const std::string wav = korb_test::read_file(dir / "music.wav");
+  if (wav.size() > 44) {
+    run.audio.resize((wav.size() - 44) / 2);
+    std::memcpy(run.audio.data(), wav.data() + 44, run.audio.size() * 2);
+  }
+  return run;
+}
+
+// Largest absolute sample between two times in seconds.
+int peak(const std::vector<int16_t>& audio, double from, double to) {
+  int p = 0;
+  const size_t end = std::min(audio.size(), size_t(to * kRate) * 2);
+  for (size_t i = size_t(from * kRate) * 2; i < end; ++i) p = std::max(p, std::abs(int(audio[i])));
+  return p;
+}
+
+// One looped instrument; a note on every fourth row of one pattern.
+ModBuilder tune() {
+  ModBuilder b;
+  b.samples[0] = {"buzz", 256, 0, 64, 0, 256};
+  for (int row = 0; row < 64; row += 4) b.note(0, row, row / 4 % 4, 1, 428 - row, 0, 0);
+  b.restart = 0;
+  return b;
+}
+
+TEST(ShowMusic, PlaysTheModuleFromTheStart) {
+  const ShowRun run = run_show("music_plays", tune().bytes(), 250);
+  EXPECT_EQ(run.exit_code, 0);
+  ASSERT_GT(run.audio.size(), size_t(3 * kRate));
+  // The banner's pause comes first, then the music through the first scene.
+  EXPECT_GT(peak(run.audio, 1.0, 3.5), 2000);
+}
+
+TEST(ShowMusic, IsSilentWithoutAModuleOrWithNogus) {
+  ModBuilder refused = tune();
+  refused.tag = "M.K";
+  for (const auto& [name, module, args] :
+       {std::tuple{"no_file", std::vector<uint8_t>{}, std::vector<std::string>{}},
+        std::tuple{"not_a_module", refused.bytes(), std::vector<std::string>{}},
+        std::tuple{"nogus", tune().bytes(), std::vector<std::string>{"-nogus"}}}) {
+    SCOPED_TRACE(name);
+    const ShowRun run = run_show(std::string("music_") + name, module, 250, args);
+    EXPECT_EQ(run.exit_code, 0);
+    ASSERT_GT(run.audio.size(), size_t(3 * kRate));
+    EXPECT_EQ(peak(run.audio, 0, 3.5), 0);
+  }
+}
+
+// A song of one row that does not restart: it sounds for one row and then falls silent.
+TEST(ShowMusic, ASongWithoutRestartEndsInSilence) {
+  ModBuilder b = tune();
+  b.restart = 127;
+  b.note(0, 0, 1, 0, 0, 0xD, 0);
+  const ShowRun run = run_show("music_ends", b.bytes(), 250);
+  EXPECT_EQ(run.exit_code, 0);
+  ASSERT_GT(run.audio.size(), size_t(3 * kRate));
+  EXPECT_GT(peak(run.audio, 0.8, 1.5), 2000);
+  EXPECT_EQ(peak(run.audio, 2.0, 3.5), 0);
+}
+
+// An argument the program does not know starts the music and stops it at once; the card's
+// memory and voices are given back before the exit procedure closes it.
+TEST(ShowMusic, UnknownArgumentStartsAndStopsTheMusic) {
+  const ShowRun run = run_show("music_unknown_arg", tune().bytes(), 250, {"-x"});
+  EXPECT_EQ(run.exit_code, 0);
+}
+
+}  // namespace
