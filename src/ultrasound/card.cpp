@@ -177,8 +177,9 @@ void Card::render(int16_t* out, size_t frames) {
     std::fill_n(acc.begin(), 2 * n, 0);
     for (int v = 0; v < active_voices_; ++v) {
       Voice& voice = voices_[size_t(v)];
-      // A stopped voice still ramps its volume, silently.
-      if (voice.playing() || voice.ramping()) voice.mix(dram_, acc.data(), n);
+      // A stopped voice still ramps its volume, silently, and a cut one fades out.
+      if (voice.playing() || voice.ramping() || voice.fading_out())
+        voice.mix(dram_, acc.data(), n);
     }
     // Headroom: a quarter of full scale per voice, so four voices at full volume fit.
     for (size_t i = 0; i < 2 * n; ++i) out[i] = clamp16(acc[i] >> 2);

@@ -157,7 +157,7 @@ void UltraVoiceOn(int voice, uint32_t begin, uint32_t loop_start, uint32_t end, 
 }
 
 void UltraStopVoice(int voice) {
-  with_voice(voice, [](ultrasound::Voice& v) { v.stop(); });
+  with_voice(voice, [](ultrasound::Voice& v) { v.cut(); });
 }
 
 bool UltraStartTimer(int timer, uint8_t time) {

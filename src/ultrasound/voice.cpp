@@ -45,11 +45,31 @@ uint64_t fixed(uint32_t address) {
 }  // namespace
 
 void Voice::start(uint32_t begin, uint32_t loop_start, uint32_t end, bool loop) {
+  cut();
   pos_ = fixed(begin);
   loop_start_ = fixed(loop_start);
   end_ = fixed(end);
   loop_ = loop;
   playing_ = true;
+}
+
+void Voice::cut() {
+  if (playing_) {
+    tail_left_ = last_left_;
+    tail_right_ = last_right_;
+    tail_frames_ = kDeclickFrames;
+  }
+  playing_ = false;
+}
+
+void Voice::mix_tail(int32_t* acc, size_t frames) {
+  const size_t n = std::min(frames, size_t(tail_frames_));
+  for (size_t i = 0; i < n; ++i) {
+    const int32_t k = tail_frames_ - int32_t(i);
+    acc[2 * i] += tail_left_ * k / kDeclickFrames;
+    acc[2 * i + 1] += tail_right_ * k / kDeclickFrames;
+  }
+  tail_frames_ -= int32_t(n);
 }
 
 void Voice::set_frequency(uint32_t hz) {
@@ -113,6 +133,7 @@ void Voice::mix_run(const Dram& dram, int32_t* acc, size_t frames) {
   const uint64_t step = step_;
   int32_t left = gain_left_;
   int32_t right = gain_right_;
+  int32_t s = 0;
   for (size_t i = 0; i < frames; ++i) {
     if constexpr (kRamp) {
       volume_ += target_ > volume_ ? std::min(ramp_step_, target_ - volume_)
@@ -125,15 +146,20 @@ void Voice::mix_run(const Dram& dram, int32_t* acc, size_t frames) {
     const int32_t frac = int32_t(uint32_t(pos) >> 17);  // 15 bits
     const int32_t a = byte(at) * 256;
     const int32_t b = byte(at + 1) * 256;
-    const int32_t s = a + (((b - a) * frac) >> 15);
+    s = a + (((b - a) * frac) >> 15);
     acc[2 * i] += (s * left) >> 15;
     acc[2 * i + 1] += (s * right) >> 15;
     pos += step;
   }
   pos_ = pos;
+  if (frames > 0) {
+    last_left_ = (s * left) >> 15;
+    last_right_ = (s * right) >> 15;
+  }
 }
 
 void Voice::mix(const Dram& dram, int32_t* acc, size_t frames) {
+  if (tail_frames_ > 0) mix_tail(acc, frames);
   while (frames > 0 && playing_) {
     if (pos_ >= end_) {
       if (!loop_ || loop_start_ >= end_) {

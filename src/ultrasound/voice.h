@@ -35,7 +35,15 @@ class Voice {
   // Plays [begin, end) once, or with loop set goes on from loop_start at end.
   void start(uint32_t begin, uint32_t loop_start, uint32_t end, bool loop);
   // Silent at once; the position stays where it was.
-  void stop() { playing_ = false; }
+  void stop() {
+    playing_ = false;
+    tail_frames_ = 0;
+  }
+  // Stops like stop(), but what the voice last added to the mix fades to zero over
+  // kDeclickFrames, so that cutting a sounding note (a new note on the voice) does not click.
+  void cut();
+  static constexpr int32_t kDeclickFrames = 64;  // about 1.5 ms at 44100 Hz
+  bool fading_out() const { return tail_frames_ > 0; }
   void set_frequency(uint32_t hz);
   void set_output_rate(SampleRate rate);
   // 0 full left, 7 centre, 15 full right; larger values act as 15.
@@ -65,6 +73,7 @@ class Voice {
   size_t ramp_frames_left() const;
   template <bool kChecked, bool kRamp>
   void mix_run(const Dram& dram, int32_t* acc, size_t frames);
+  void mix_tail(int32_t* acc, size_t frames);
 
   bool playing_ = false;
   bool loop_ = false;
@@ -83,6 +92,10 @@ class Voice {
   // Per side: volume times pan gain, 1 << 15 being unity.
   int32_t gain_left_ = 0;
   int32_t gain_right_ = 0;
+  // What the last mixed frame added per side, and the fading remainder of a cut note.
+  int32_t last_left_ = 0, last_right_ = 0;
+  int32_t tail_left_ = 0, tail_right_ = 0;
+  int32_t tail_frames_ = 0;
 };
 
 }  // namespace ultrasound

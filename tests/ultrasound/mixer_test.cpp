@@ -132,16 +132,35 @@ TEST_F(Mixer, LoopWrapsToLoopStartNotBegin) {
   EXPECT_TRUE(card().voice(0)->playing());
 }
 
-TEST_F(Mixer, StopSilencesAtOnceAndKeepsPosition) {
+TEST_F(Mixer, StopFadesOutWithoutAStepAndKeepsPosition) {
   open();
   load(0, std::vector<int8_t>(101, 100));
   play(0, 0, 0, 100, Loop_Voice, 44100);
-  render(250);
+  const int16_t before = side(render(250), 0).back();
   UltraStopVoice(0);
   EXPECT_EQ(card().voice(0)->position(), 50u);
-  const auto out = render(100);
-  EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](int16_t s) { return s == 0; }));
+  const auto left = side(render(100), 0);
+  // A cut note fades to zero over the declick time instead of jumping there.
+  EXPECT_LE(std::abs(left[0] - before), before / Voice::kDeclickFrames + 1);
+  for (size_t i = 1; i < left.size(); ++i) EXPECT_LE(left[i], left[i - 1]);
+  EXPECT_TRUE(std::all_of(left.begin() + Voice::kDeclickFrames, left.end(),
+                          [](int16_t s) { return s == 0; }));
   EXPECT_EQ(card().voice(0)->position(), 50u);
+}
+
+TEST_F(Mixer, ANewNoteOnASoundingVoiceDoesNotClick) {
+  open();
+  std::vector<int8_t> bytes(101, 0);
+  std::fill(bytes.begin(), bytes.begin() + 50, 100);  // loud first half, silent second
+  load(0, bytes);
+  play(0, 0, 0, 40, Loop_Voice, 44100);
+  const int16_t before = side(render(100), 0).back();
+  ASSERT_GT(before, 1000);
+  UltraStopVoice(0);
+  UltraVoiceOn(0, 60, 60, 100, Loop_Voice, 44100);  // silent data from here
+  const auto left = side(render(80), 0);
+  EXPECT_GT(left[0], before - before / 8) << "no jump to the new note's level";
+  EXPECT_EQ(left[79], 0);
 }
 
 TEST_F(Mixer, LastStepInterpolatesTowardsGuardByte) {
