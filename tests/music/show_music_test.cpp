@@ -85,6 +85,21 @@ TEST(ShowMusic, IsSilentWithoutAModuleOrWithNogus) {
   }
 }
 
+// The show plays at master volume 5: a full-scale sample at channel volume 64 reaches the
+// card at 211 of 511 (row 3, the player's own default, would give 127).
+TEST(ShowMusic, PlaysAtMasterVolumeFive) {
+  ModBuilder b;
+  b.samples[0] = {"one", 256, 0, 64, 0, 256};
+  b.note(0, 0, 0, 1, 428, 0, 0);  // one voice, on a left-hand channel
+  b.restart = 0;
+  const ShowRun run = run_show("music_volume", b.bytes(), 250);
+  ASSERT_EQ(run.exit_code, 0);
+  // Bytes reach -128; one voice adds a quarter of full scale at volume 511, a little less
+  // than all of it to the left at pan 1.
+  const double full = 128.0 / 128 * 32768 / 4 * 211 / 511;
+  EXPECT_NEAR(peak(run.audio, 1.0, 3.5), full, full * 0.03);
+}
+
 // A song of one row that does not restart: it sounds for one row and then falls silent.
 TEST(ShowMusic, ASongWithoutRestartEndsInSilence) {
   ModBuilder b = tune();
