@@ -77,6 +77,11 @@ std::optional<RecorderOptions> parse_recorder_args(const std::vector<std::string
     }
     return args[++i];
   };
+  auto text = [&](const std::string& opt, std::string& out) {
+    const auto v = value(opt);
+    if (v) out = *v;
+    return v.has_value();
+  };
   auto frame_set = [&](const std::string& opt, std::optional<FrameSet>& out) {
     const auto v = value(opt);
     if (!v) return false;
@@ -111,25 +116,15 @@ std::optional<RecorderOptions> parse_recorder_args(const std::vector<std::string
     } else if (a == "--no-fpu") {
       o.settings.no_fpu = true;
     } else if (a == "--out") {
-      const auto v = value(a);
-      ok = v.has_value();
-      if (ok) o.out_dir = *v;
+      ok = text(a, o.out_dir);
     } else if (a == "--stdout") {
-      const auto v = value(a);
-      ok = v.has_value();
-      if (ok) o.stdout_file = *v;
+      ok = text(a, o.stdout_file);
     } else if (a == "--video") {
-      const auto v = value(a);
-      ok = v.has_value();
-      if (ok) o.video = *v;
+      ok = text(a, o.video);
     } else if (a == "--wav") {
-      const auto v = value(a);
-      ok = v.has_value();
-      if (ok) o.wav = *v;
+      ok = text(a, o.wav);
     } else if (a == "--hash-log") {
-      const auto v = value(a);
-      ok = v.has_value();
-      if (ok) o.hash_log = *v;
+      ok = text(a, o.hash_log);
     } else if (a == "--frames") {
       ok = frame_set(a, o.png_frames);
     } else if (a == "--text") {
