@@ -20,9 +20,6 @@ constexpr uint32_t TransferSize = 32770;
 
 // Sum of the stored sample lengths of the module being loaded.
 int32_t SampSizes = 0;
-// The instrument whose card block is allocated but not yet placed (0: none). Its block is
-// still ILen bytes at IMemLoc, every other block ILen + 2 bytes at IMemLoc - 1.
-int Unplaced = 0;
 
 // Reads exactly Count bytes; a failed or short read is false.
 bool ReadBlock(File& FHandle, void* Buffer, uint32_t Count) {
@@ -138,21 +135,19 @@ bool LoadSampleData(File& FHandle, MODFile& ModF) {
       I.IMemLoc = -1;
       return false;
     }
-    Unplaced = i;
+    // The block holds a guard byte, the sample without its first two bytes, a guard byte:
+    // ILen + 2 bytes at IMemLoc - 1 from here on. A one-word sample keeps its 2-byte block
+    // as two guards around nothing.
+    I.IMemLoc += 1;
+    I.ILen -= 2;
     if (!ReadBlock(FHandle, buffer.data(), 2)) return false;  // the first two bytes are dropped
-    for (int32_t d = 2; d < I.ILen;) {
+    for (int32_t d = 0; d < I.ILen;) {
       const uint32_t len = std::min<uint32_t>(SizeLBlock, uint32_t(I.ILen - d));
       if (!ReadBlock(FHandle, buffer.data(), len)) return false;
-      if (!UltraDownLoad(buffer.data(), 0, uint32_t(I.IMemLoc + d - 1), uint16_t(len), true))
+      if (!UltraDownLoad(buffer.data(), 0, uint32_t(I.IMemLoc + d), uint16_t(len), true))
         return false;
       d += int32_t(len);
     }
-    // Placed: a guard byte, the sample, a guard byte. A one-word sample keeps its 2-byte
-    // block as two guards around nothing, so the release of ILen + 2 bytes at IMemLoc - 1
-    // fits it too.
-    I.IMemLoc += 1;
-    I.ILen -= 2;
-    Unplaced = 0;
     if (I.IMode != 0) {
       I.IRepSt += I.IMemLoc;
       I.IRepNd = I.IRepSt + I.IRepNd;
@@ -170,22 +165,15 @@ bool LoadSampleData(File& FHandle, MODFile& ModF) {
   return true;
 }
 
-// Every pattern block once: later entries with the same number let go of it first.
+// Order entries share their pattern blocks; a block is freed when its last entry lets go.
 void FreePatterns(MODFile& MODf) {
-  for (int i = 0; i < 128; ++i) {
-    if (!MODf.Score[i].Patt) continue;
-    for (int j = i + 1; j < 128; ++j) {
-      if (MODf.Score[j].Num == MODf.Score[i].Num) MODf.Score[j].Patt = nullptr;
-    }
-    MODf.Score[i].Patt.reset();
-  }
+  for (Sheet& entry : MODf.Score) entry.Patt.reset();
 }
 
 }  // namespace
 
 bool LoadModFile(File& FHandle, MODFile& ModF, int32_t FSize) {
   ModF = MODFile{};
-  Unplaced = 0;
   if (!Ultra_Installed) return false;
   if (!DetermineMODType(FHandle, ModF, FSize)) return false;
 
@@ -200,9 +188,8 @@ bool LoadModFile(File& FHandle, MODFile& ModF, int32_t FSize) {
       !ReadBlock(FHandle, orders, 128))
     return false;
   for (int i = 0; i < 128; ++i) ModF.Score[i].Num = orders[i];
-  char tag[4];
+  char tag[4];  // already in TagField: DetermineMODType read these very bytes
   if (!ReadBlock(FHandle, tag, 4)) return false;
-  ModF.TagField.assign(tag, 4);
 
   // The pattern count comes from the file's size, not from the order table.
   const int32_t here = FilePos(FHandle);
@@ -216,30 +203,20 @@ bool LoadModFile(File& FHandle, MODFile& ModF, int32_t FSize) {
       if (!ReadBlock(FHandle, TrackLoad, uint32_t(ModF.MChans) * 4)) return false;
       UnpackRow(TrackLoad, row);
     }
-    bool used = false;
     for (Sheet& entry : ModF.Score) {
-      if (entry.Num == p) {
-        entry.Patt = block;
-        used = true;
-      }
+      if (entry.Num == p) entry.Patt = block;
     }
-    if (!used) block.reset();  // no order entry plays it: freed at once
-  }
+  }  // a block no order entry plays is freed here
 
   if (LoadSampleData(FHandle, ModF)) return true;
 
-  // Release and fail: every card block exactly as it was allocated, then every pattern once.
+  // Release and fail: every card block taken so far, then the patterns.
   for (int i = 1; i <= 31; ++i) {
     Instrument& I = ModF.Instr[i];
     if (I.IMemLoc == -1) continue;
-    if (i == Unplaced) {
-      UltraMemFree(uint32_t(I.ILen), I.IMemLoc);
-    } else {
-      UltraMemFree(uint32_t(I.ILen + 2), I.IMemLoc - 1);
-    }
+    UltraMemFree(uint32_t(I.ILen + 2), I.IMemLoc - 1);
     I.IMemLoc = -1;  // so a later DumpMODFile gives nothing back twice
   }
-  Unplaced = 0;
   FreePatterns(ModF);
   return false;
 }

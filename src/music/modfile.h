@@ -29,7 +29,7 @@ using Script = std::array<Sheet, 128>;
 
 struct Instrument {
   std::string IName;
-  int32_t ILen = 0;    // sample bytes; after placing, without the two dropped bytes
+  int32_t ILen = 0;    // sample bytes; once given card memory, without the two dropped bytes
   uint8_t ITune = 0;   // stored, never played
   uint16_t IAmpl = 0;  // default volume in the low byte
   uint8_t IMode = 0;   // 0 plays once, Loop_Voice loops

@@ -92,13 +92,16 @@ void VolumeSlide(ChanData& ch, uint8_t a) {
   }
 }
 
-void PortamentoStep(ChanData& ch) {
+// One portamento step towards the target; false, with nothing sent, once it is there.
+bool PortamentoStep(ChanData& ch) {
+  if (ch.Period == ch.TargetP) return false;
   if (ch.Period > ch.TargetP) {
     ch.Period = int16_t(std::max(ch.Period - ch.DPeriod, int(ch.TargetP)));
   } else {
     ch.Period = int16_t(std::min(ch.Period + ch.DPeriod, int(ch.TargetP)));
   }
   SetFrequency(ch);
+  return true;
 }
 
 // Effects 3 and 5 on a row tick: the row's note becomes the target instead of sounding.
@@ -117,14 +120,19 @@ void VibratoStep(ChanData& ch) {
   UltraSetFrequency(ch.Voice, FreqTable[t]);
 }
 
-void SlideUp(ChanData& ch, uint8_t by) {
+// A slide stops at MinPeriod and MaxPeriod; false, with nothing sent, at or past the bound.
+bool SlideUp(ChanData& ch, uint8_t by) {
+  if (ch.Period <= MinPeriod) return false;
   ch.Period = int16_t(std::max(ch.Period - by, int(MinPeriod)));
   SetFrequency(ch);
+  return true;
 }
 
-void SlideDown(ChanData& ch, uint8_t by) {
+bool SlideDown(ChanData& ch, uint8_t by) {
+  if (ch.Period >= MaxPeriod) return false;
   ch.Period = int16_t(std::min(ch.Period + by, int(MaxPeriod)));
   SetFrequency(ch);
+  return true;
 }
 
 // Starts the channel's instrument at its period, Offset bytes into the sample. A channel
@@ -133,14 +141,12 @@ void StartNote(const ChanData& ch, int32_t Offset) {
   const Instrument& I = TMod.Instr[ch.Instrument];
   UltraStopVoice(ch.Voice);
   if (ch.Instrument == 0 || ch.Period == 0 || I.IMemLoc <= 0 || I.ILen <= 0) return;
-  const int32_t s = I.IMemLoc + Offset;
-  if (I.IMode != 0) {
-    UltraVoiceOn(ch.Voice, uint32_t(s), uint32_t(I.IRepSt), uint32_t(I.IRepNd), I.IMode,
-                 Rate(ch.Period));
-  } else {
-    UltraVoiceOn(ch.Voice, uint32_t(s), uint32_t(I.IMemLoc), uint32_t(I.IMemLoc + I.ILen), I.IMode,
-                 Rate(ch.Period));
-  }
+  // A looped sample runs between its loop bounds, any other from its start to its end.
+  const bool looped = I.IMode != 0;
+  const int32_t from = looped ? I.IRepSt : I.IMemLoc;
+  const int32_t to = looped ? I.IRepNd : I.IMemLoc + I.ILen;
+  UltraVoiceOn(ch.Voice, uint32_t(I.IMemLoc + Offset), uint32_t(from), uint32_t(to), I.IMode,
+               Rate(ch.Period));
 }
 
 void Clear(ChanData& ch) {
@@ -165,33 +171,21 @@ void RowEffect(ChanData& ch, const Note& n) {
       Trigger = false;
       Store(ch, n);
       ch.DPeriod = a;
-      if (ch.Period > MinPeriod) {
-        SlideUp(ch, ch.DPeriod);
-      } else {
-        Clear(ch);
-      }
+      if (!SlideUp(ch, ch.DPeriod)) Clear(ch);
       break;
     case 0x2:  // slide down
       if (a == 0) break;
       Trigger = false;
       Store(ch, n);
       ch.DPeriod = a;
-      if (ch.Period < MaxPeriod) {
-        SlideDown(ch, ch.DPeriod);
-      } else {
-        Clear(ch);
-      }
+      if (!SlideDown(ch, ch.DPeriod)) Clear(ch);
       break;
     case 0x3:  // tone portamento
       Trigger = false;
       Store(ch, n);
       if (a != 0) ch.DPeriod = a;
       TargetUpdate(ch, n);
-      if (ch.Period == ch.TargetP) {
-        Clear(ch);
-      } else {
-        PortamentoStep(ch);
-      }
+      if (!PortamentoStep(ch)) Clear(ch);
       break;
     case 0x4:  // vibrato
       ch.VibDep = a & 15;
@@ -202,7 +196,7 @@ void RowEffect(ChanData& ch, const Note& n) {
     case 0x5:  // portamento and volume slide
       Trigger = false;
       TargetUpdate(ch, n);
-      if (ch.Period != ch.TargetP) PortamentoStep(ch);
+      PortamentoStep(ch);
       VolumeSlide(ch, a);
       Store(ch, n);
       break;
@@ -228,10 +222,10 @@ void RowEffect(ChanData& ch, const Note& n) {
       const uint8_t y = a & 15;
       if (x == 0x1) {
         Trigger = false;
-        if (ch.Period > MinPeriod) SlideUp(ch, y);
+        SlideUp(ch, y);
       } else if (x == 0x2) {
         Trigger = false;
-        if (ch.Period < MaxPeriod) SlideDown(ch, y);
+        SlideDown(ch, y);
       } else if (x == 0x9) {
         ch.Retrigger = y;
       } else if (x == 0xA) {
@@ -258,23 +252,19 @@ void RowEffect(ChanData& ch, const Note& n) {
 void TickEffect(ChanData& ch) {
   switch (ch.Effect) {
     case 0x1:
-      if (ch.EffArg != 0 && ch.Period > MinPeriod) SlideUp(ch, ch.DPeriod);
+      if (ch.EffArg != 0) SlideUp(ch, ch.DPeriod);
       break;
     case 0x2:
-      if (ch.EffArg != 0 && ch.Period < MaxPeriod) SlideDown(ch, ch.DPeriod);
+      if (ch.EffArg != 0) SlideDown(ch, ch.DPeriod);
       break;
     case 0x3:
-      if (ch.Period == ch.TargetP) {
-        Clear(ch);
-      } else {
-        PortamentoStep(ch);
-      }
+      if (!PortamentoStep(ch)) Clear(ch);
       break;
     case 0x4:
       VibratoStep(ch);
       break;
     case 0x5:
-      if (ch.Period != ch.TargetP) PortamentoStep(ch);
+      PortamentoStep(ch);
       VolumeSlide(ch, ch.EffArg);
       VolumeSend(ch);
       break;
@@ -400,7 +390,6 @@ bool InitMODPlay(bool EmNTSC, const MODFile& GMod) {
   for (int c = 0; c < 4; ++c) {
     ChanData& ch = ChanInfo[c];
     ch = ChanData{};
-    ch.Voice = -1;
     int voice = -1;  // -1: the driver picks a free voice
     if (!UltraAllocVoice(voice)) return false;
     ch.Voice = int16_t(voice);

@@ -87,10 +87,6 @@ Voice* Card::voice(int number) {
   return &voices_[size_t(number)];
 }
 
-bool Card::voice_allocated(int number) const {
-  return number >= 0 && number < active_voices_ && allocated_[size_t(number)];
-}
-
 bool Card::allocate_voice(int& voice) {
   auto guard = lock();
   if (voice == -1) {
@@ -178,8 +174,7 @@ void Card::render(int16_t* out, size_t frames) {
     for (int v = 0; v < active_voices_; ++v) {
       Voice& voice = voices_[size_t(v)];
       // A stopped voice still ramps its volume, silently, and a cut one fades out.
-      if (voice.playing() || voice.ramping() || voice.fading_out())
-        voice.mix(dram_, acc.data(), n);
+      if (voice.playing() || voice.ramping() || voice.fading_out()) voice.mix(dram_, acc.data(), n);
     }
     // Headroom: a quarter of full scale per voice, so four voices at full volume fit.
     for (size_t i = 0; i < 2 * n; ++i) out[i] = clamp16(acc[i] >> 2);

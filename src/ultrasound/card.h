@@ -72,7 +72,6 @@ class Card {
   const Dram& dram() const { return dram_; }
   // An active voice, or nullptr for any other number.
   Voice* voice(int number);
-  bool voice_allocated(int number) const;
   // voice -1 takes the lowest free active voice; a given free active voice is taken as is.
   bool allocate_voice(int& voice);
   // Frees and silences the voice.

@@ -65,10 +65,4 @@ uint32_t Dram::free_bytes() const {
   return total;
 }
 
-uint32_t Dram::largest_free_block() const {
-  uint32_t largest = 0;
-  for (const Block& b : free_) largest = std::max(largest, b.size);
-  return largest;
-}
-
 }  // namespace ultrasound

@@ -41,7 +41,6 @@ class Dram {
   void release_all();
 
   uint32_t free_bytes() const;
-  uint32_t largest_free_block() const;
   // Free blocks in address order as (address, size): lets tests see the coalescing.
   struct Block {
     uint32_t address;

@@ -38,6 +38,11 @@ const std::array<PanFactors, kMaxPan + 1>& pan_factors() {
   return table;
 }
 
+// A side's gain (1 << 15 = unity) at a 16.16 volume.
+int32_t side_gain(int32_t volume, int64_t factor) {
+  return int32_t((int64_t{volume} * factor) >> 32);
+}
+
 uint64_t fixed(uint32_t address) {
   return uint64_t{std::min(address, Voice::kAddressLimit)} << kFracBits;
 }
@@ -104,8 +109,8 @@ void Voice::ramp_to(uint16_t target, uint8_t rate) {
 
 void Voice::update_gains() {
   const PanFactors& f = pan_factors()[pan_];
-  gain_left_ = int32_t((int64_t{volume_} * f.left) >> 32);
-  gain_right_ = int32_t((int64_t{volume_} * f.right) >> 32);
+  gain_left_ = side_gain(volume_, f.left);
+  gain_right_ = side_gain(volume_, f.right);
 }
 
 size_t Voice::ramp_frames_left() const {
@@ -133,14 +138,19 @@ void Voice::mix_run(const Dram& dram, int32_t* acc, size_t frames) {
   const uint64_t step = step_;
   int32_t left = gain_left_;
   int32_t right = gain_right_;
+  // The ramp works on copies: acc is an int32_t pointer too, so writing through it would
+  // otherwise make every member be read back from memory each frame.
+  int32_t volume = volume_;
+  const int32_t target = target_;
+  const int32_t ramp_step = ramp_step_;
+  const PanFactors pan = pan_factors()[pan_];
   int32_t s = 0;
   for (size_t i = 0; i < frames; ++i) {
     if constexpr (kRamp) {
-      volume_ += target_ > volume_ ? std::min(ramp_step_, target_ - volume_)
-                                   : -std::min(ramp_step_, volume_ - target_);
-      update_gains();
-      left = gain_left_;
-      right = gain_right_;
+      volume += target > volume ? std::min(ramp_step, target - volume)
+                                : -std::min(ramp_step, volume - target);
+      left = side_gain(volume, pan.left);
+      right = side_gain(volume, pan.right);
     }
     const uint32_t at = uint32_t(pos >> kFracBits);
     const int32_t frac = int32_t(uint32_t(pos) >> 17);  // 15 bits
@@ -152,6 +162,11 @@ void Voice::mix_run(const Dram& dram, int32_t* acc, size_t frames) {
     pos += step;
   }
   pos_ = pos;
+  if constexpr (kRamp) {
+    volume_ = volume;
+    gain_left_ = left;
+    gain_right_ = right;
+  }
   if (frames > 0) {
     last_left_ = (s * left) >> 15;
     last_right_ = (s * right) >> 15;

@@ -22,9 +22,6 @@ inline constexpr uint8_t kMaxPan = 15;
 inline constexpr uint8_t kCentrePan = 7;
 inline constexpr uint8_t kFastestRamp = 63;
 
-// What one voice adds to the mix buffer for a full-scale byte at full volume on one side.
-inline constexpr int32_t kVoiceFullScale = 32768;
-
 class Voice {
  public:
   // Addresses and rates are clamped to these so the 32.32 position can never overflow; both
@@ -54,16 +51,14 @@ class Voice {
 
   bool playing() const { return playing_; }
   bool ramping() const { return volume_ != target_; }
-  uint32_t frequency() const { return hz_; }
   uint8_t pan() const { return pan_; }
   // Current volume 0..511 (its fractional part dropped).
   uint16_t volume() const { return uint16_t(volume_ >> 16); }
-  // Current address; the fractional part is in position_fraction() (1/2^32 units).
+  // Current address (its fractional part dropped).
   uint32_t position() const { return uint32_t(pos_ >> 32); }
-  uint32_t position_fraction() const { return uint32_t(pos_); }
 
   // Adds `frames` stereo frames to acc (left, right interleaved). One voice at full volume
-  // panned to one side adds kVoiceFullScale * byte / 128.
+  // panned to one side adds 32768 * byte / 128.
   void mix(const Dram& dram, int32_t* acc, size_t frames);
 
  private:

@@ -2,19 +2,18 @@
 // memory, and that every way out gives back exactly what was taken.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "mod_builder.h"
 #include "music/modfile.h"
-#include "pc/file.h"
 #include "ultrasound/card.h"
 #include "ultrasound/ultradrv.h"
 
 namespace {
 
+using korb_test::load_module;
 using korb_test::ModBuilder;
 using ultrasound::card;
 
@@ -28,25 +27,6 @@ class LoaderTest : public ::testing::Test {
     Ultra_Config = {0x240, 1, 1, 11, 5};
     Ultra_Installed = true;
     ASSERT_TRUE(UltraOpen(Ultra_Config, 14));
-  }
-
-  // Loads the bytes from a file as the show does; size is the size the caller passes
-  // (the file's own size unless given).
-  static bool load(const std::vector<uint8_t>& bytes, MODFile& mod, int32_t size = -1) {
-    const auto dir = std::filesystem::temp_directory_path() / "korb_tests" /
-                     (std::string("loader") + "_" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
-    const auto path = dir / "data.ZEB";
-    korb_test::write_bytes(path, bytes);
-    File f;
-    Assign(f, path.string());
-    Reset(f);
-    EXPECT_EQ(IOResult(), 0);
-    const bool ok = LoadModFile(f, mod, size >= 0 ? size : FileSize(f));
-    Close(f);
-    IOResult();
-    return ok;
   }
 
   static uint32_t dram_size() { return card().dram().size(); }
@@ -101,7 +81,7 @@ TEST_F(LoaderTest, RefusesWhatIsNotAModule) {
     MODFile mod;
     mod.Name = "left over";
     Ultra_Installed = c.installed;
-    EXPECT_FALSE(load(c.bytes, mod));
+    EXPECT_FALSE(load_module(c.bytes, mod));
     Ultra_Installed = true;
     EXPECT_EQ(mod.Name, c.name_read);
     EXPECT_TRUE(no_patterns(mod));
@@ -130,7 +110,7 @@ TEST_F(LoaderTest, ReadsEveryTagWithItsTrackCount) {
     b.note(0, 1, 0, 3, 214, 0xC, 0x20);
     b.note(0, 63, 2, 4, 113, 0xF, 0x06);
     MODFile mod;
-    ASSERT_TRUE(load(b.bytes(), mod));
+    ASSERT_TRUE(load_module(b.bytes(), mod));
     EXPECT_EQ(mod.MChans, c.channels);
     EXPECT_EQ(mod.TagField, c.tag);
     EXPECT_TRUE(mod.M31Inst);
@@ -157,7 +137,7 @@ TEST_F(LoaderTest, UnpacksNotesAndInstrumentRecords) {
   b.note(0, 5, 1, 0x1F, 0xABC, 0xE, 0x93);
   b.note(0, 6, 2, 0xFF, 0xFFF, 0xF, 0xFF);
   MODFile mod;
-  ASSERT_TRUE(load(b.bytes(), mod));
+  ASSERT_TRUE(load_module(b.bytes(), mod));
   const Pattern& p = *mod.Score[0].Patt;
   EXPECT_EQ(p[5][1].InstNum, 31);
   EXPECT_EQ(p[5][1].Period, 0xABC);
@@ -180,14 +160,14 @@ TEST_F(LoaderTest, CutsNamesAtTheirFirstZeroByte) {
   b.samples[0].name = "abcdefghijklmnopqrstuv";
   b.samples[1].name = std::string("xy\0zzz", 6);
   MODFile mod;
-  ASSERT_TRUE(load(b.bytes(), mod));
+  ASSERT_TRUE(load_module(b.bytes(), mod));
   EXPECT_EQ(mod.Name, "ABCDEFGHIJKLMNOPQRST");
   EXPECT_EQ(mod.Instr[1].IName, "abcdefghijklmnopqrstuv");
   EXPECT_EQ(mod.Instr[2].IName, "xy");
   DumpMODFile(mod);
 
   b.name = std::string("AB\0DEFGHIJ", 10);
-  ASSERT_TRUE(load(b.bytes(), mod));
+  ASSERT_TRUE(load_module(b.bytes(), mod));
   EXPECT_EQ(mod.Name, "AB");
   DumpMODFile(mod);
 }
@@ -212,7 +192,7 @@ TEST_F(LoaderTest, PlacesLoopsOnTheCard) {
     ModBuilder b;
     b.samples[0] = {"loop", 200, 0, 64, c.start_words, c.len_words};
     MODFile mod;
-    ASSERT_TRUE(load(b.bytes(), mod));
+    ASSERT_TRUE(load_module(b.bytes(), mod));
     const Instrument& i = mod.Instr[1];
     EXPECT_EQ(i.IMemLoc, 1);
     EXPECT_EQ(i.ILen, 398);
@@ -235,7 +215,7 @@ TEST_F(LoaderTest, PlacesSampleDataBetweenGuardBytes) {
   b.samples[3] = {"tiny", 1, 0, 64, 0, 0};
   b.samples[4] = {"plain2", 4, 0, 64, 0, 0};
   MODFile mod;
-  ASSERT_TRUE(load(b.bytes(), mod));
+  ASSERT_TRUE(load_module(b.bytes(), mod));
 
   const Instrument& plain = mod.Instr[1];
   EXPECT_EQ(plain.IMemLoc, 1);
@@ -283,7 +263,7 @@ TEST_F(LoaderTest, SharesPatternBlocksAndDropsUnusedOnes) {
   b.song_len = 4;
   for (int p = 0; p < 3; ++p) b.note(p, 0, 0, 1, 100 + p, 0, 0);
   MODFile mod;
-  ASSERT_TRUE(load(b.bytes(), mod));
+  ASSERT_TRUE(load_module(b.bytes(), mod));
   ASSERT_TRUE(mod.Score[0].Patt && mod.Score[2].Patt);
   EXPECT_EQ(mod.Score[0].Patt, mod.Score[1].Patt);
   EXPECT_EQ((*mod.Score[0].Patt)[0][0].Period, 101);
@@ -321,7 +301,7 @@ TEST_F(LoaderTest, CountsPatternsFromTheFileSize) {
     b.orders[2] = 2;
     b.trailing.assign(c.trailing, 0xAA);
     MODFile mod;
-    ASSERT_TRUE(load(b.bytes(), mod));
+    ASSERT_TRUE(load_module(b.bytes(), mod));
     EXPECT_TRUE(mod.Score[1].Patt);
     EXPECT_EQ(bool(mod.Score[2].Patt), c.third_pattern);
     EXPECT_EQ(peek(mod.Instr[1].IMemLoc), c.first_placed_byte);
@@ -339,7 +319,7 @@ TEST_F(LoaderTest, CardOutOfMemoryOnTheTenthSampleReleasesEverything) {
   b.patterns = 2;
   b.orders[1] = 1;
   MODFile mod;
-  EXPECT_FALSE(load(b.bytes(), mod));
+  EXPECT_FALSE(load_module(b.bytes(), mod));
   EXPECT_TRUE(all_card_memory_free());
   EXPECT_TRUE(no_patterns(mod));
   for (int i = 1; i <= 31; ++i) EXPECT_EQ(mod.Instr[i].IMemLoc, -1) << i;
@@ -347,7 +327,7 @@ TEST_F(LoaderTest, CardOutOfMemoryOnTheTenthSampleReleasesEverything) {
   EXPECT_TRUE(all_card_memory_free());
   // The memory is whole again: the same samples fit once one fewer is asked for.
   b.samples[9] = {};
-  EXPECT_TRUE(load(b.bytes(), mod));
+  EXPECT_TRUE(load_module(b.bytes(), mod));
   DumpMODFile(mod);
 }
 
@@ -366,7 +346,7 @@ TEST_F(LoaderTest, ShortReadsFailAndKeepOnlyWhatTheModuleOwns) {
   // In the second sample's data: every sample block and every pattern is given back.
   const size_t in_samples = b.header_size() + b.pattern_bytes() + 200 + 50;
   MODFile mod;
-  EXPECT_FALSE(load({whole.begin(), whole.begin() + ptrdiff_t(in_samples)}, mod, size));
+  EXPECT_FALSE(load_module({whole.begin(), whole.begin() + ptrdiff_t(in_samples)}, mod, size));
   EXPECT_TRUE(all_card_memory_free());
   EXPECT_TRUE(no_patterns(mod));
   DumpMODFile(mod);
@@ -374,7 +354,7 @@ TEST_F(LoaderTest, ShortReadsFailAndKeepOnlyWhatTheModuleOwns) {
 
   // In the third pattern: the first two stay with the module until DumpMODFile.
   const size_t in_patterns = b.header_size() + 2 * 1024 + 500;
-  EXPECT_FALSE(load({whole.begin(), whole.begin() + ptrdiff_t(in_patterns)}, mod, size));
+  EXPECT_FALSE(load_module({whole.begin(), whole.begin() + ptrdiff_t(in_patterns)}, mod, size));
   EXPECT_TRUE(mod.Score[0].Patt && mod.Score[1].Patt);
   EXPECT_FALSE(mod.Score[2].Patt);
   const std::weak_ptr<Pattern> kept = mod.Score[0].Patt;

@@ -1,13 +1,20 @@
 // Builds small MOD files in memory, byte for byte as the format lays them out, for the loader
-// and show tests.
+// and show tests, and loads them through a file as the show does.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#include "music/modfile.h"
+#include "pc/file.h"
+#include "support/recorder.h"
 
 namespace korb_test {
 
@@ -93,6 +100,24 @@ struct ModBuilder {
 inline void write_bytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// Loads the bytes with LoadModFile from a file of their own; size is the size the caller
+// passes (the file's own size unless given).
+inline bool load_module(const std::vector<uint8_t>& bytes, MODFile& mod, int32_t size = -1) {
+  const auto dir = fresh_dir("load_module");
+  const auto path = dir / "data.ZEB";
+  write_bytes(path, bytes);
+  File f;
+  Assign(f, path.string());
+  Reset(f);
+  EXPECT_EQ(IOResult(), 0);
+  const bool ok = LoadModFile(f, mod, size >= 0 ? size : FileSize(f));
+  Close(f);
+  IOResult();
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+  return ok;
 }
 
 }  // namespace korb_test

@@ -40,10 +40,6 @@ void reset(int free_voices, PFV handler, uint32_t dram_bytes) {
   in_use.clear();
 }
 
-std::vector<std::string>& trace() {
-  return lines;
-}
-
 std::vector<std::string> take() {
   return std::exchange(lines, {});
 }
@@ -58,10 +54,6 @@ void run_timer1() {
 
 bool timer1_running() {
   return running;
-}
-
-std::vector<uint8_t>& dram() {
-  return memory;
 }
 
 int blocks_in_use() {

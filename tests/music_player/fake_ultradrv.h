@@ -16,7 +16,6 @@ namespace fake_driver {
 // no handler (the given one, if any), `dram_bytes` of sample memory.
 void reset(int free_voices = 14, PFV handler = nullptr, uint32_t dram_bytes = 1 << 16);
 
-std::vector<std::string>& trace();
 // The lines recorded since the last take, cleared.
 std::vector<std::string> take();
 
@@ -25,7 +24,6 @@ PFV handler();
 void run_timer1();
 bool timer1_running();
 
-std::vector<uint8_t>& dram();
 // Blocks handed out and not yet freed.
 int blocks_in_use();
 

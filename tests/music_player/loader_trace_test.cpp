@@ -2,31 +2,14 @@
 // bytes, and nothing given back for a module that never got card memory.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "fake_ultradrv.h"
 #include "music/mod_builder.h"
 #include "music/modfile.h"
-#include "pc/file.h"
 
 namespace {
-
-bool load(const korb_test::ModBuilder& b, MODFile& mod) {
-  const auto dir = std::filesystem::temp_directory_path() / "korb_tests" /
-                   (std::string("loader_trace") + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  std::filesystem::create_directories(dir);
-  korb_test::write_bytes(dir / "data.ZEB", b.bytes());
-  File f;
-  Assign(f, (dir / "data.ZEB").string());
-  Reset(f);
-  const bool ok = LoadModFile(f, mod, FileSize(f));
-  Close(f);
-  IOResult();
-  return ok;
-}
 
 TEST(LoaderTrace, SendsLongSamplesInBlocksAndCopiesTheGuardBytes) {
   fake_driver::reset(14, nullptr, 1 << 17);
@@ -34,7 +17,7 @@ TEST(LoaderTrace, SendsLongSamplesInBlocksAndCopiesTheGuardBytes) {
   b.samples[0] = {"long", 40000, 0, 64, 0, 0};
   b.samples[2] = {"short", 3, 0, 64, 1, 2};
   MODFile mod;
-  ASSERT_TRUE(load(b, mod));
+  ASSERT_TRUE(korb_test::load_module(b.bytes(), mod));
   const std::vector<std::string> expected = {
       "MemAlloc 80000 at 0",
       "DownLoad 1 32768 0 wait",
@@ -66,7 +49,7 @@ TEST(LoaderTrace, ReleaseAfterARefusedFileGivesNothingBack) {
   b.samples[0] = {"s", 10, 0, 64, 0, 0};
   b.tag = "XXXX";
   MODFile mod;
-  EXPECT_FALSE(load(b, mod));
+  EXPECT_FALSE(korb_test::load_module(b.bytes(), mod));
   DumpMODFile(mod);
   EXPECT_EQ(fake_driver::take(), std::vector<std::string>());
 }

@@ -57,8 +57,10 @@ class PlayerTest : public ::testing::Test {
     at(order, row, track) = Note{inst, period, effect, arg};
   }
 
-  // Prepared and started, with the set-up's calls dropped from the trace.
+  // Prepared and started, with the set-up's calls dropped from the trace; run() counts its
+  // ticks from 1 again.
   void start(uint8_t master = 9) {
+    ticks_run = 0;
     ASSERT_TRUE(InitMODPlay(true, mod));
     SetMODVolume(master);
     StartMod();

@@ -1,6 +1,5 @@
 // The player's life cycle and its walk through the song: row and effect ticks, speed, jumps,
 // breaks, the song's end and restart.
-#include <set>
 #include <string>
 #include <vector>
 
@@ -95,7 +94,6 @@ TEST_F(Lifecycle, MasterVolumeTakesEffectAtTheNextVolumeSend) {
     SCOPED_TRACE(int(c.master));
     put(0, 0, 0, 428, 1, 0, 0);
     start();
-    ticks_run = 0;
     run(6);
     SetMODVolume(c.master);
     EXPECT_EQ(run(1), c.sent);
@@ -121,7 +119,6 @@ TEST_F(PlayerTest, SpeedSetsTicksPerRow) {
     for (int row = 0; row < 4; ++row) put(0, row, 1, 428, 1, 0, 0);
     put(0, 0, 2, 0, 0, 0xF, c.arg);
     start();
-    ticks_run = 0;
     EXPECT_EQ(row_ticks(run(c.ticks, 1)), c.rows);
     ShutMODPlay();
   }
@@ -171,7 +168,6 @@ TEST_F(PlayerTest, JumpAndBreakChooseTheNextRow) {
     for (int t = 1; t < 4; ++t) at(0, 0, t) = Note{};
     for (const auto& [track, note] : c.row0) at(0, 0, track) = note;
     start();
-    ticks_run = 0;
     const std::string trace = run(7);
     EXPECT_NE(trace.find(c.tick7), std::string::npos) << trace;
     ShutMODPlay();
@@ -223,7 +219,6 @@ TEST_F(PlayerTest, SongEndRestartsAtEndJump) {
     put(1, 0, 0, 400, 1, 0, 0);
     at(1, 0, 1) = c.last;
     start();
-    ticks_run = 0;
     const std::string trace = run(13);
     EXPECT_NE(trace.find(c.tick13), std::string::npos) << trace;
     ShutMODPlay();
