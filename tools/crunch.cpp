@@ -3,8 +3,10 @@
 //
 //   korb_crunch --out OUT.cpp --picture NAME SOURCE.txt [--picture NAME SOURCE.txt ...]
 //
-// Each picture becomes `const uint8_t NAME[]` and `const int16_t NAME_LENGTH`.
+// Each picture becomes `const uint8_t NAME[]`, `const int16_t NAME_LENGTH` and
+// `const int NAME_DEPTH`, its number of lines.
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "crunch_encode.h"
+#include "tool_io.h"
 
 namespace {
 
@@ -67,12 +70,13 @@ int main(int argc, char** argv) {
       cpp << (i % 20 == 0 ? "\n    " : " ") << int(bytes[i]) << ",";
     }
     cpp << "\n};\nconst int16_t " << name << "_LENGTH = " << bytes.size() << ";\n";
+    cpp << "const int " << name << "_DEPTH = " << picture->depth << ";\n";
   }
 
-  std::ofstream out(out_path, std::ios::binary);
-  out << cpp.str();
-  if (!out) {
-    std::fprintf(stderr, "korb_crunch: cannot write %s\n", out_path.c_str());
+  try {
+    tool_io::WriteIfChanged(out_path, cpp.str());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "korb_crunch: %s\n", e.what());
     return 1;
   }
   return 0;

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "pc/cp437.h"
+#include "tool_io.h"
 
 namespace crunch {
 
@@ -50,25 +51,6 @@ namespace detail {
 
 inline bool IsPlainBlank(const Cell& c) {
   return c.ch == ' ' && (c.attr == kAnyForeground || (c.attr & 0x70) == 0);
-}
-
-// Splits UTF-8 into code points; false on a malformed sequence.
-inline bool DecodeUtf8(std::string_view s, std::u32string& out) {
-  out.clear();
-  for (size_t i = 0; i < s.size();) {
-    const uint8_t b = uint8_t(s[i]);
-    int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || i + extra >= s.size()) return false;
-    char32_t cp = extra == 0 ? b : b & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-      const uint8_t c = uint8_t(s[i + k]);
-      if ((c >> 6) != 2) return false;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    out.push_back(cp);
-    i += extra + 1;
-  }
-  return true;
 }
 
 // Code point to CP437 code; the lowest code wins, and 0x00 (also shown blank) never does.
@@ -113,9 +95,12 @@ inline std::optional<Picture> ParsePicture(std::string_view source, std::string&
     if (line[0] == '|') {
       if (section == Section::kHead) return fail(here() + "picture line before \"text\"");
       if (section == Section::kText) {
+        const std::string_view bytes = std::string_view(line).substr(1);
         std::u32string cells;
-        if (!detail::DecodeUtf8(std::string_view(line).substr(1), cells)) {
-          return fail(here() + "not UTF-8");
+        for (size_t at = 0; at < bytes.size();) {
+          const auto code_point = tool_io::DecodeUtf8(bytes, at);
+          if (!code_point) return fail(here() + "not UTF-8");
+          cells.push_back(*code_point);
         }
         text.push_back(cells);
       } else {

@@ -9,10 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -22,6 +19,7 @@
 #include <vector>
 
 #include "pc/cp437.h"
+#include "tool_io.h"
 
 namespace {
 
@@ -121,21 +119,9 @@ void ParsePsf1Table(Font& font, const std::vector<uint8_t>& d, size_t at) {
   }
 }
 
-// Decodes one UTF-8 character at d[at], advancing at; bad bytes decode as U+FFFD.
-char32_t DecodeUtf8(const std::vector<uint8_t>& d, size_t& at) {
-  const uint8_t lead = d[at++];
-  const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-  if (lead >= 0x80 && extra == 0) return 0xFFFD;
-  char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
-  for (int i = 0; i < extra; ++i) {
-    if (at >= d.size() || (d[at] & 0xC0) != 0x80) return 0xFFFD;
-    c = c << 6 | (d[at++] & 0x3F);
-  }
-  return c;
-}
-
 // PSF2 table: per glyph, UTF-8 characters, 0xFE starts sequences, 0xFF ends the glyph.
 void ParsePsf2Table(Font& font, const std::vector<uint8_t>& d, size_t at) {
+  const std::string_view bytes(reinterpret_cast<const char*>(d.data()), d.size());
   for (size_t glyph = 0; glyph < font.glyphs.size() && at < d.size(); ++glyph) {
     bool in_sequences = false, first = true;
     while (at < d.size() && d[at] != 0xFF) {
@@ -144,7 +130,7 @@ void ParsePsf2Table(Font& font, const std::vector<uint8_t>& d, size_t at) {
         ++at;
         continue;
       }
-      const char32_t c = DecodeUtf8(d, at);
+      const char32_t c = tool_io::DecodeUtf8(bytes, at).value_or(0xFFFD);  // bad bytes: U+FFFD
       if (!in_sequences) AddMapping(font, c, glyph, first);
     }
     ++at;
@@ -231,20 +217,6 @@ void WriteTable(std::ostream& out, const char* name, int rows, const std::vector
   out << "};\n";
 }
 
-// Rewrites the file only when its content changes, so dependents are not rebuilt needlessly.
-void WriteIfChanged(const std::filesystem::path& path, const std::string& content) {
-  std::ifstream old(path, std::ios::binary);
-  if (old && std::string(std::istreambuf_iterator<char>(old), {}) == content) return;
-  std::filesystem::path temp = path;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << content;
-    if (!out.flush()) throw std::runtime_error(temp.string() + ": cannot write");
-  }
-  std::filesystem::rename(temp, path);
-}
-
 struct Options {
   std::string out;
   std::vector<std::string> font8, font16;
@@ -298,7 +270,7 @@ int main(int argc, char** argv) {
     out << '\n';
     WriteTable(out, "kFont8x16", 16, table16);
     out << "\n}  // namespace pc\n";
-    WriteIfChanged(options.out, out.str());
+    tool_io::WriteIfChanged(options.out, out.str());
     return 0;
   } catch (const std::exception& e) {
     std::cerr << "korb_fontembed: error: " << e.what() << '\n';

@@ -20,14 +20,14 @@ void UNCRUNCH(const uint8_t* Addr1, uint16_t Addr2, int16_t BlkLen) {
     }
     at += 2;
   };
-  // A negative length still decodes the first code, as the count is tested after it.
-  const int readable = BlkLen > 0 ? BlkLen : 1;
+  // The count is tested after each code, so a negative length still decodes the first one.
   int read = 0;
-  auto next = [&]() -> uint8_t { return read < readable ? Addr1[read++] : (++read, 0); };
-  int n = BlkLen;
+  auto next = [&]() -> uint8_t {
+    const int i = read++;
+    return i < BlkLen || i == 0 ? Addr1[i] : 0;
+  };
   do {
     const uint8_t code = next();
-    int used = 1;
     if (code <= 15) {
       attribute = uint8_t((attribute & 0xF0) | code);
     } else if (code <= 23) {
@@ -37,18 +37,15 @@ void UNCRUNCH(const uint8_t* Addr1, uint16_t Addr2, int16_t BlkLen) {
       at = line_start;
     } else if (code == 25) {
       const int count = next() + 1;
-      used = 2;
       for (int k = 0; k < count; ++k) put(' ');
     } else if (code == 26) {
       const int count = next() + 1;
       const uint8_t ch = next();
-      used = 3;
       for (int k = 0; k < count; ++k) put(ch);
     } else if (code == 27) {
       attribute ^= 0x80;
     } else if (code >= 32) {
       put(code);
     }
-    n -= used;
-  } while (n > 0);
+  } while (read < BlkLen);
 }

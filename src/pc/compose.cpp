@@ -1,7 +1,5 @@
 #include "pc/compose.h"
 
-#include <cstring>
-
 #include "pc/fonts.h"
 
 namespace pc {
@@ -30,18 +28,6 @@ void resize(Frame& out, int w, int h) {
 }
 
 }  // namespace
-
-ModeGeometry mode_geometry(uint8_t mode) {
-  switch (mode) {
-    case 0x12:
-      return {640, 480};
-    case 0x0D:
-    case 0x13:
-      return {320, 200};
-    default:
-      return {720, 400};
-  }
-}
 
 Composer::Composer() {
   for (int b = 0; b < 256; ++b) {

@@ -11,11 +11,6 @@
 
 namespace pc {
 
-struct ModeGeometry {
-  int width, height;
-};
-ModeGeometry mode_geometry(uint8_t mode);
-
 // 6-bit DAC component widened to 8 bits.
 constexpr uint8_t widen6(uint8_t v) {
   return uint8_t((v << 2) | (v >> 4));

@@ -20,23 +20,24 @@ void Machine::console_goto(int column, int row) {
   sync_cursor();
 }
 
+void Machine::put_cell(int row, int column, uint8_t ch, uint8_t attribute) {
+  const uint16_t cell = uint16_t((row * kCols + column) * 2);
+  vga.write_b800(cell, ch);
+  vga.write_b800(uint16_t(cell + 1), attribute);
+}
+
+void Machine::clear_row_from(int row, int column) {
+  for (int col = column; col < kCols; ++col) put_cell(row, col, ' ', text_attr);
+}
+
 void Machine::console_clear_to_eol() {
-  const int row = cursor_row();
-  for (int col = cursor_column(); col < kCols; ++col) {
-    const uint16_t cell = uint16_t((row * kCols + col) * 2);
-    vga.write_b800(cell, ' ');
-    vga.write_b800(uint16_t(cell + 1), text_attr);
-  }
+  clear_row_from(cursor_row(), cursor_column());
 }
 
 void Machine::console_scroll_up() {
   for (int i = 0; i < (kRows - 1) * kCols * 2; ++i)
     vga.write_b800(uint16_t(i), vga.read_b800(uint16_t(i + kCols * 2)));
-  for (int col = 0; col < kCols; ++col) {
-    const uint16_t cell = uint16_t(((kRows - 1) * kCols + col) * 2);
-    vga.write_b800(cell, ' ');
-    vga.write_b800(uint16_t(cell + 1), text_attr);
-  }
+  clear_row_from(kRows - 1, 0);
 }
 
 void Machine::console_put(uint8_t ch) {
@@ -60,9 +61,7 @@ void Machine::console_put(uint8_t ch) {
     case 0x07:
       break;  // bell
     default: {
-      const uint16_t cell = uint16_t((row * kCols + col) * 2);
-      vga.write_b800(cell, ch);
-      vga.write_b800(uint16_t(cell + 1), text_attr);
+      put_cell(row, col, ch, text_attr);
       if (++col == kCols) {
         col = 0;
         new_line();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 
 #include "pc/fonts.h"
 
@@ -116,9 +115,7 @@ void Machine::write_string(uint8_t attribute, uint8_t row, uint8_t column, std::
   for (const char c : text) {
     const uint8_t ch = static_cast<uint8_t>(c);
     if (vga.text_mode()) {
-      const uint16_t cell = uint16_t((row * 80 + col) * 2);
-      vga.write_b800(cell, ch);
-      vga.write_b800(uint16_t(cell + 1), attribute);
+      put_cell(row, col, ch, attribute);
     } else if (vga.mode() == 0x13) {
       // 256-colour mode: set pixels get the attribute, the others colour 0.
       for (int y = 0; y < 8; ++y) {

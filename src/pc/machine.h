@@ -100,6 +100,10 @@ class Machine {
   void console_put(uint8_t ch);
   void console_scroll_up();
   void sync_cursor();
+  // One cell of the text page (80 columns a row): character and attribute.
+  void put_cell(int row, int column, uint8_t ch, uint8_t attribute);
+  // Blanks in the current attribute from column to the end of the row.
+  void clear_row_from(int row, int column);
 
   MachineConfig config_;
   Host* host_ = nullptr;

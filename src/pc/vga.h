@@ -53,7 +53,6 @@ class Vga {
   uint8_t attribute_palette(int index) const { return attr_palette_[index]; }
   uint8_t map_mask() const { return seq_[2] & 0x0F; }
   uint8_t read_map() const { return gc_[4] & 0x03; }
-  uint8_t gc_mode() const { return gc_[5]; }
 
  private:
   bool chain4() const { return (seq_[4] & 0x08) != 0; }

@@ -12,14 +12,16 @@
 #include <vector>
 
 #include "display/end_screen.h"
-#include "display/kernel.h"
 #include "display/uncrunch.h"
 #include "pc/io.h"
-#include "pc/machine.h"
+#include "support/text_page.h"
 
 namespace {
 
-constexpr uint8_t kMarkChar = 0xFA, kMarkAttr = 0x5A;
+using korb_test::kMarkAttr;
+using korb_test::kMarkChar;
+using korb_test::kTextSegment;
+constexpr int kScreenBytes = 4000;  // the 25 rows of 80 cells on the screen
 constexpr uint8_t kFull = 0xDB, kUpper = 0xDF, kLower = 0xDC, kLight = 0xB0, kDark = 0xB2;
 
 struct Cell {
@@ -31,18 +33,12 @@ struct Cell {
 // Screen cells a drawing wrote, found by marking every cell first.
 class PictureTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    pc::machine().reset(pc::MachineConfig{});
-    setta_grx(3);
-    for (int o = 0; o < 4000; o += 2) {
-      pokeb(0xB800, uint16_t(o), kMarkChar);
-      pokeb(0xB800, uint16_t(o + 1), kMarkAttr);
-    }
-  }
+  void SetUp() override { korb_test::mark_text_page(kScreenBytes); }
   static std::vector<Cell> Written() {
     std::vector<Cell> cells;
-    for (int o = 0; o < 4000; o += 2) {
-      const uint8_t ch = peekb(0xB800, uint16_t(o)), attr = peekb(0xB800, uint16_t(o + 1));
+    for (int o = 0; o < kScreenBytes; o += 2) {
+      const uint8_t ch = peekb(kTextSegment, uint16_t(o));
+      const uint8_t attr = peekb(kTextSegment, uint16_t(o + 1));
       if (ch != kMarkChar || attr != kMarkAttr) cells.push_back({o / 160, o % 160 / 2, ch, attr});
     }
     return cells;
@@ -75,7 +71,7 @@ TEST(Pictures, EveryLineOfBothEndsWithANewLine) {
 }
 
 TEST_F(PictureTest, TitlePictureIsABlockLogoInCyansAndBlueOverABarAndItsTail) {
-  UNCRUNCH(IMAG, 322, IMAG_LENGTH);
+  UNCRUNCH(IMAG, kPictureAt, IMAG_LENGTH);
   const std::vector<Cell> written = Written();
   ASSERT_FALSE(written.empty());
   std::set<int> rows;

@@ -6,15 +6,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "display/kernel.h"
 #include "pc/io.h"
-#include "pc/machine.h"
+#include "support/text_page.h"
 
 namespace {
 
-constexpr uint16_t kText = 0xB800;
-constexpr uint32_t kWindow = 0x8000;  // the text window: 32 KB, 16384 cells
-constexpr uint8_t kMarkChar = 0xFA, kMarkAttr = 0x5A;
+using korb_test::kMarkAttr;
+using korb_test::kMarkChar;
+using korb_test::kTextSegment;
+using korb_test::kTextWindow;
 
 struct Cell {
   int offset;  // byte offset of the cell's character in the text window
@@ -27,19 +27,11 @@ constexpr int At(int row, int column) {
 
 class UncrunchTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    pc::machine().reset(pc::MachineConfig{});
-    setta_grx(3);
-    // Every cell gets a mark, so a cell the decoder leaves alone is told apart from a blank.
-    for (uint32_t o = 0; o < kWindow; o += 2) {
-      pokeb(kText, uint16_t(o), kMarkChar);
-      pokeb(kText, uint16_t(o + 1), kMarkAttr);
-    }
-  }
+  void SetUp() override { korb_test::mark_text_page(); }
   // The whole window holds the mark except for the expected cells.
   static void ExpectWindow(const std::vector<Cell>& cells) {
-    std::vector<uint8_t> expected(kWindow);
-    for (uint32_t o = 0; o < kWindow; o += 2) {
+    std::vector<uint8_t> expected(kTextWindow);
+    for (uint32_t o = 0; o < kTextWindow; o += 2) {
       expected[o] = kMarkChar;
       expected[o + 1] = kMarkAttr;
     }
@@ -48,8 +40,8 @@ class UncrunchTest : public ::testing::Test {
       expected[c.offset + 1] = c.attr;
     }
     int wrong = 0;
-    for (uint32_t o = 0; o < kWindow && wrong < 8; ++o) {
-      const uint8_t got = peekb(kText, uint16_t(o));
+    for (uint32_t o = 0; o < kTextWindow && wrong < 8; ++o) {
+      const uint8_t got = peekb(kTextSegment, uint16_t(o));
       if (got != expected[o]) {
         ++wrong;
         ADD_FAILURE() << "byte " << o << " (row " << o / 160 << ", column " << o % 160 / 2
@@ -156,11 +148,11 @@ TEST_F(UncrunchTest, EveryCallStartsBlackOnBlack) {
 // window wraps, so a write past its end would land at its start.
 TEST_F(UncrunchTest, NeverWritesPastTheTextWindow) {
   const uint8_t data[] = {15, 26, 255, 'X', 24, 24, 'Y'};
-  const uint16_t last_row = uint16_t(kWindow - 160);
-  UNCRUNCH(data, uint16_t(kWindow - 8), sizeof data);
-  ExpectWindow(CellRun(int(kWindow) - 8, 4, 'X', 0x0F));
+  const uint16_t last_row = uint16_t(kTextWindow - 160);
+  UNCRUNCH(data, uint16_t(kTextWindow - 8), sizeof data);
+  ExpectWindow(CellRun(int(kTextWindow) - 8, 4, 'X', 0x0F));
   UNCRUNCH(data + 4, last_row, 3);  // two new lines from the last row lead out of the window
-  ExpectWindow(CellRun(int(kWindow) - 8, 4, 'X', 0x0F));
+  ExpectWindow(CellRun(int(kTextWindow) - 8, 4, 'X', 0x0F));
 }
 
 // A code cut off by the length takes zeros for its missing bytes, never the bytes after.

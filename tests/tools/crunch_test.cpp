@@ -9,12 +9,11 @@
 #include <vector>
 
 #include "../../tools/crunch_encode.h"
-#include "display/kernel.h"
 #include "display/pictures.h"
 #include "display/uncrunch.h"
 #include "pc/io.h"
-#include "pc/machine.h"
 #include "support/recorder.h"
+#include "support/text_page.h"
 
 namespace {
 
@@ -102,7 +101,7 @@ TEST(ParsePicture, SaysWhatIsWrongWithABadSource) {
 }
 
 TEST(CrunchTool, WritesTheArraysOrFailsOnABadSource) {
-  const auto tool = std::filesystem::path(KORB_RECORDER).parent_path() / "korb_crunch";
+  const std::filesystem::path tool = KORB_CRUNCH;
   const auto dir = korb_test::fresh_dir("crunch_tool");
   const std::string good = "size 80 2\ntext\n|AB\ncolours\n|3F\n";
   std::ofstream(dir / "good.txt") << good;
@@ -119,6 +118,7 @@ TEST(CrunchTool, WritesTheArraysOrFailsOnABadSource) {
   const std::string cpp = korb_test::read_file(dir / "out.cpp");
   EXPECT_NE(cpp.find("3, 65, 15, 66, 24, 24,"), std::string::npos) << cpp;
   EXPECT_NE(cpp.find("const int16_t PIC_LENGTH = 6;"), std::string::npos) << cpp;
+  EXPECT_NE(cpp.find("const int PIC_DEPTH = 2;"), std::string::npos) << cpp;
 
   std::filesystem::remove(dir / "out.cpp");
   EXPECT_NE(run("bad.txt"), 0);
@@ -146,36 +146,31 @@ TEST_P(BuiltPictureTest, DecodesBackToItsSource) {
       std::filesystem::path(KORB_SOURCE_DIR) / "src/display/pictures" / p.source));
   ASSERT_FALSE(picture.lines.empty());
 
-  pc::machine().reset(pc::MachineConfig{});
-  setta_grx(3);
-  constexpr uint8_t kMarkChar = 0xFA, kMarkAttr = 0x5A;
-  for (int o = 0; o < 0x8000; o += 2) {
-    pokeb(0xB800, uint16_t(o), kMarkChar);
-    pokeb(0xB800, uint16_t(o + 1), kMarkAttr);
-  }
-  UNCRUNCH(p.data, 322, *p.length);
+  using korb_test::kMarkAttr;
+  using korb_test::kMarkChar;
+  using korb_test::kTextSegment;
+  constexpr int kCells = korb_test::kTextWindow / 2;
+  korb_test::mark_text_page();
+  UNCRUNCH(p.data, kPictureAt, *p.length);
 
   // What each cell should hold: the source's cells up to the last one that is not a blank
   // on black; a blank whose colour does not matter only needs a black background.
-  std::vector<crunch::Cell> expected(0x4000, crunch::Cell{kMarkChar, kMarkAttr});
-  std::vector<bool> any_foreground(0x4000, false);
+  std::vector<crunch::Cell> expected(kCells, crunch::Cell{kMarkChar, kMarkAttr});
+  std::vector<bool> any_foreground(kCells, false);
   for (size_t l = 0; l < picture.lines.size(); ++l) {
     const auto& line = picture.lines[l];
     size_t end = line.size();
-    while (end > 0 && line[end - 1].ch == ' ' &&
-           (line[end - 1].attr == crunch::kAnyForeground || (line[end - 1].attr & 0x70) == 0)) {
-      --end;
-    }
+    while (end > 0 && crunch::detail::IsPlainBlank(line[end - 1])) --end;
     for (size_t c = 0; c < end; ++c) {
-      const size_t cell = 161 + 80 * l + c;
+      const size_t cell = kPictureAt / 2 + 80 * l + c;
       expected[cell] = line[c];
       any_foreground[cell] = line[c].attr == crunch::kAnyForeground;
     }
   }
   int wrong = 0;
-  for (int cell = 0; cell < 0x4000 && wrong < 10; ++cell) {
-    const uint8_t ch = peekb(0xB800, uint16_t(2 * cell));
-    const uint8_t attr = peekb(0xB800, uint16_t(2 * cell + 1));
+  for (int cell = 0; cell < kCells && wrong < 10; ++cell) {
+    const uint8_t ch = peekb(kTextSegment, uint16_t(2 * cell));
+    const uint8_t attr = peekb(kTextSegment, uint16_t(2 * cell + 1));
     const bool ok =
         ch == expected[cell].ch &&
         (any_foreground[cell] ? (attr & 0x70) == 0 : attr == uint8_t(expected[cell].attr));
