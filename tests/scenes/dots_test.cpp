@@ -5,7 +5,6 @@
 // 1001 + k. Dots are the lit pixels of columns 0 to 479, rows 60 to 400; the signature is
 // everything lit from column 480 on.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -18,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "pc/compose.h"
 #include "support/golden.h"
 #include "support/recorder.h"
 
@@ -37,9 +37,8 @@ struct Rgb {
 };
 
 // A DAC colour as the screen shows it (6 bits widened to 8).
-Rgb dac(int r, int g, int b) {
-  auto widen = [](int v) { return (v << 2) | (v >> 4); };
-  return {widen(r), widen(g), widen(b)};
+Rgb dac(uint8_t r, uint8_t g, uint8_t b) {
+  return {pc::widen6(r), pc::widen6(g), pc::widen6(b)};
 }
 
 // A recorded frame read back, with its pixels as colours.
@@ -86,13 +85,6 @@ int signature_pixels(const Picture& pic) {
   return n;
 }
 
-// A recorder folder of this process: ctest runs the cases of a suite as separate processes.
-std::string run_name(std::string name) {
-  name += '-';
-  name += std::to_string(getpid());
-  return name;
-}
-
 // Scene frames whose pictures the tests read.
 const std::vector<int> kColourFrames = {1, 2, 15, 16, 17, 20, 30, 79, 80, 120, 121};
 const std::vector<int> kFormFrames = {363, 364, 424, 484, 485, 605, 606,
@@ -107,8 +99,8 @@ class DotsScene : public ::testing::Test {
     for (int k : kFormFrames) frames << ',' << shown_after(k);
     // One run for the whole suite; the folder is per process, as ctest runs cases apart.
     run_ = std::make_unique<korb_test::RecorderRun>(korb_test::run_recorder(
-        run_name("dots"), {"--silent", "--seed", "1000", "--frames", frames.str(), "--hash-log",
-                           "hash.log", "--max-frames", std::to_string(kLastFrame + 1)}));
+        "dots", {"--silent", "--seed", "1000", "--frames", frames.str(), "--hash-log", "hash.log",
+                 "--max-frames", std::to_string(kLastFrame + 1)}));
   }
   static void TearDownTestSuite() {
     std::filesystem::remove_all(run_->dir);
@@ -225,7 +217,7 @@ class DotsWithKey : public ::testing::TestWithParam<int> {};
 TEST_P(DotsWithKey, EachPhaseRunsOneFrame) {
   const int key_frame = GetParam();
   const auto run = korb_test::run_recorder(
-      run_name("dots-key-" + std::to_string(key_frame)),
+      "dots-key-" + std::to_string(key_frame),
       {"--silent", "--seed", "1000", "--key-at", std::to_string(key_frame), "--hash-log",
        "hash.log", "--frames", "1001-1003", "--max-frames", "1004"});
   ASSERT_EQ(run.exit_code, 0) << run.stderr_text;

@@ -1,27 +1,28 @@
 // The logos scene as the recorder sees it in the show, the move of a single worm, and the
 // frame numbers of the whole show.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
-#include <cinttypes>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "display/sine_tables.h"
-#include "host/common/frame_hash.h"
-#include "pc/compose.h"
 #include "pc/fonts.h"
 #include "scenes/logos/worm_step.h"
 #include "support/golden.h"
 #include "support/recorder.h"
+#include "support/show_run.h"
 
 namespace {
 
+using korb_test::at;
+using korb_test::dac;
 using korb_test::HashLine;
+using korb_test::Range;
+using korb_test::Rgb;
+using korb_test::ShowRun;
 
 constexpr const char* kSeed = "4242";
 constexpr uint64_t kSceneFrames = 700;
@@ -29,23 +30,9 @@ constexpr int kWorms = 840;
 constexpr const char* kFirstText = "intro";
 constexpr const char* kSecondText = " krb ";
 
-struct Rgb {
-  uint8_t r = 0, g = 0, b = 0;
-  bool operator==(const Rgb&) const = default;
-};
-
-constexpr Rgb dac(uint8_t r, uint8_t g, uint8_t b) {
-  return {pc::widen6(r), pc::widen6(g), pc::widen6(b)};
-}
-
 // Pixel values 0 to 3 as the scene sets DAC entries 0 to 3 (entry 0 from its first frame on).
 constexpr std::array<Rgb, 4> kColours = {dac(2, 4, 8), dac(8, 10, 12), dac(18, 10, 12),
                                          dac(28, 10, 12)};
-
-Rgb at(const pc::Frame& f, int x, int y) {
-  const uint8_t* p = &f.rgba[(size_t(y) * f.width + x) * 4];
-  return {p[0], p[1], p[2]};
-}
 
 // The pixel value 0..3 of a colour, -1 for any other colour.
 int value_at(const pc::Frame& f, int x, int y) {
@@ -55,26 +42,10 @@ int value_at(const pc::Frame& f, int x, int y) {
   return -1;
 }
 
-std::string black_hash() {
-  pc::Frame f;
-  f.width = 320;
-  f.height = 200;
-  f.rgba.assign(320 * 200 * 4, 0);
-  for (size_t i = 3; i < f.rgba.size(); i += 4) f.rgba[i] = 0xFF;
-  char text[20];
-  std::snprintf(text, sizeof text, "%016" PRIx64, host::frame_hash(f));
-  return text;
-}
-
-struct Range {
-  uint64_t first = 0, last = 0;
-  uint64_t count() const { return first == 0 ? 0 : last - first + 1; }
-};
-
 // The scene in the show's log: it shows a blank page A in its first frame, which is the
 // last wholly black 320x200 frame of the show, and it is the last scene.
 Range scene_frames(const std::vector<HashLine>& log) {
-  const std::string black = black_hash();
+  const std::string black = korb_test::black_hash();
   Range r;
   for (const HashLine& l : log)
     if (l.hash == black && l.mode == "0d") r.first = l.frame;
@@ -154,24 +125,6 @@ Texts texts_of_drawn_frame(uint64_t n) {
   return ::testing::AssertionSuccess();
 }
 
-// Runs the recorder in a folder of this process's own, so that test processes running side by
-// side do not clear each other's; the caller removes it once the files are read.
-korb_test::RecorderRun record(const std::string& name, const std::vector<std::string>& args) {
-  return korb_test::run_recorder(name + "_" + std::to_string(getpid()), args);
-}
-
-// A show run for the log, then one that writes PNGs of the named scene frames, read back.
-struct ShowRun {
-  std::vector<HashLine> log;
-  std::string stderr_text;
-  Range scene;
-  std::map<uint64_t, pc::Frame> frames;
-  pc::Frame frame(uint64_t scene_frame) const {
-    const auto f = frames.find(scene_frame);
-    return f == frames.end() ? pc::Frame{} : f->second;
-  }
-};
-
 std::vector<uint64_t> png_frames() {
   std::vector<uint64_t> frames = {1, 2, 11, 12, 13, 176, 177, 630};
   for (uint64_t f = 10; f <= kSceneFrames; f += 10) frames.push_back(f);
@@ -181,28 +134,10 @@ std::vector<uint64_t> png_frames() {
 class LogosShow : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    run_ = std::make_unique<ShowRun>();
-    const auto logged =
-        record("logos_log", {"--silent", "--seed", kSeed, "--hash-log", "show.log"});
-    run_->log = korb_test::read_hash_log(logged.dir / "show.log");
-    run_->stderr_text = logged.stderr_text;
-    std::filesystem::remove_all(logged.dir);
-    run_->scene = scene_frames(run_->log);
-    if (run_->scene.count() == 0) return;
-    std::string list;
-    for (const uint64_t f : png_frames()) {
-      if (!list.empty()) list += ',';
-      list += std::to_string(run_->scene.first + f - 1);
-    }
-    const auto pictures = record("logos_png", {"--silent", "--seed", kSeed, "--frames", list});
-    for (const uint64_t f : png_frames())
-      run_->frames[f] =
-          korb_test::read_png(pictures.dir / korb_test::png_name(run_->scene.first + f - 1));
-    std::filesystem::remove_all(pictures.dir);
+    run_ = std::make_unique<ShowRun>(
+        korb_test::run_show("logos", {"--silent", "--seed", kSeed}, png_frames(), scene_frames));
   }
-  static void TearDownTestSuite() {
-    run_.reset();
-  }
+  static void TearDownTestSuite() { run_.reset(); }
   static const ShowRun& run() { return *run_; }
 
  private:
@@ -311,10 +246,10 @@ TEST_F(LogosShow, WholeShowPlaysItsScenesAtTheirFrames) {
 
 // A waiting key cuts the earlier scenes short; this one still runs all its frames.
 TEST(LogosWithKey, StillLasts700Frames) {
-  const auto logged =
-      record("logos_key", {"--silent", "--seed", kSeed, "--key-at", "0", "--hash-log", "show.log"});
-  const Range s = scene_frames(korb_test::read_hash_log(logged.dir / "show.log"));
-  std::filesystem::remove_all(logged.dir);
+  // No pictures: only the run for the log.
+  const ShowRun run = korb_test::run_show(
+      "logos_key", {"--silent", "--seed", kSeed, "--key-at", "0"}, {}, scene_frames);
+  const Range& s = run.scene;
   ASSERT_GT(s.first, 0u);
   EXPECT_EQ(s.count(), kSceneFrames);
 }

@@ -1,44 +1,35 @@
 // The bouncing-balls scene: its phases and curtain as the recorder sees them in the show,
 // and the move of a single ball on a page of its own.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
-#include <cinttypes>
-#include <cstdio>
-#include <functional>
-#include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "display/kernel.h"
 #include "display/sine_tables.h"
-#include "host/common/frame_hash.h"
-#include "pc/compose.h"
 #include "pc/io.h"
 #include "pc/machine.h"
 #include "scenes/rimbalzo/ball_step.h"
 #include "support/golden.h"
 #include "support/recorder.h"
+#include "support/show_run.h"
 
 namespace {
 
+using korb_test::at;
+using korb_test::dac;
+using korb_test::hash_of_rows;
 using korb_test::HashLine;
+using korb_test::Range;
+using korb_test::Rgb;
+using korb_test::ShowRun;
 
 constexpr const char* kSeed = "4242";
 constexpr uint64_t kSceneFrames = 771;  // 20 + 500 + 219 frames, then 32 curtain waits
-
-struct Rgb {
-  uint8_t r = 0, g = 0, b = 0;
-  bool operator==(const Rgb&) const = default;
-};
-
-constexpr Rgb dac(uint8_t r, uint8_t g, uint8_t b) {
-  return {pc::widen6(r), pc::widen6(g), pc::widen6(b)};
-}
 
 // Pixel values 1 (caption and balls), 2 (shadow), 3 (both: the mode's default DAC 3).
 constexpr Rgb kBlack{};
@@ -47,28 +38,6 @@ constexpr Rgb kShadow = dac(9, 11, 15);
 constexpr Rgb kBoth = dac(0, 42, 42);
 constexpr Rgb kCurtain = dac(28, 10, 12);
 
-Rgb at(const pc::Frame& f, int x, int y) {
-  const uint8_t* p = &f.rgba[(size_t(y) * f.width + x) * 4];
-  return {p[0], p[1], p[2]};
-}
-
-// The hash the recorder logs for a 320x200 picture whose row y is all colour_of_row(y).
-std::string hash_of_rows(const std::function<Rgb(int)>& colour_of_row) {
-  pc::Frame f;
-  f.width = 320;
-  f.height = 200;
-  f.rgba.resize(320 * 200 * 4);
-  for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 320; ++x) {
-      const Rgb c = colour_of_row(y);
-      uint8_t* p = &f.rgba[(size_t(y) * 320 + x) * 4];
-      p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = 0xFF;
-    }
-  char text[20];
-  std::snprintf(text, sizeof text, "%016" PRIx64, host::frame_hash(f));
-  return text;
-}
-
 // After curtain step i, rows 1 to 4i and 200 - 4i to 199 of the empty page are filled.
 std::string curtain_hash(int step) {
   return hash_of_rows([step](int y) {
@@ -76,16 +45,11 @@ std::string curtain_hash(int step) {
   });
 }
 
-struct Range {
-  uint64_t first = 0, last = 0;
-  uint64_t count() const { return first == 0 ? 0 : last - first + 1; }
-};
-
 // The scene in the show's log: from the first 320x200 frame after the dots scene's
 // 640x480 ones to the frame before the logos scene's first, which is the last wholly black
 // 320x200 frame of the show.
 Range scene_frames(const std::vector<HashLine>& log) {
-  const std::string black = hash_of_rows([](int) { return kBlack; });
+  const std::string black = korb_test::black_hash();
   size_t i = 0;
   for (size_t k = 0; k < log.size(); ++k)
     if (log[k].mode == "12") i = k + 1;
@@ -119,52 +83,12 @@ int pixels_below_shadow(const pc::Frame& f) {
   return n;
 }
 
-// Runs the recorder in a folder of this process's own, so that test processes running side by
-// side do not clear each other's; the caller removes it once the files are read.
-korb_test::RecorderRun record(const std::string& name, const std::vector<std::string>& args) {
-  return korb_test::run_recorder(name + "_" + std::to_string(getpid()), args);
-}
-
-// A show run for the log, then one that writes PNGs of the named scene frames, read back.
-struct ShowRun {
-  std::vector<HashLine> log;
-  Range scene;
-  std::map<uint64_t, pc::Frame> frames;
-  pc::Frame frame(uint64_t scene_frame) const {
-    const auto f = frames.find(scene_frame);
-    return f == frames.end() ? pc::Frame{} : f->second;
-  }
-};
-
+// The scene with the show's arguments and extra ones, and the PNGs of the given scene frames.
 ShowRun run_show(const std::string& name, const std::vector<std::string>& extra,
                  const std::vector<uint64_t>& scene_pngs) {
-  ShowRun run;
-  std::vector<std::string> args = {"--silent", "--seed", kSeed, "--hash-log", "show.log"};
+  std::vector<std::string> args = {"--silent", "--seed", kSeed};
   args.insert(args.end(), extra.begin(), extra.end());
-  const auto logged = record(name + "_log", args);
-  run.log = korb_test::read_hash_log(logged.dir / "show.log");
-  std::filesystem::remove_all(logged.dir);
-  run.scene = scene_frames(run.log);
-  if (run.scene.count() == 0) return run;
-  std::string list;
-  for (const uint64_t f : scene_pngs) {
-    if (!list.empty()) list += ',';
-    list += std::to_string(run.scene.first + f - 1);
-  }
-  args = {"--silent",
-          "--seed",
-          kSeed,
-          "--frames",
-          list,
-          "--max-frames",
-          std::to_string(run.scene.last)};
-  args.insert(args.end(), extra.begin(), extra.end());
-  const auto pictures = record(name + "_png", args);
-  for (const uint64_t f : scene_pngs)
-    run.frames[f] =
-        korb_test::read_png(pictures.dir / korb_test::png_name(run.scene.first + f - 1));
-  std::filesystem::remove_all(pictures.dir);
-  return run;
+  return korb_test::run_show(name, args, scene_pngs, scene_frames);
 }
 
 class RimbalzoShow : public ::testing::Test {
@@ -173,9 +97,7 @@ class RimbalzoShow : public ::testing::Test {
     run_ = std::make_unique<ShowRun>(run_show(
         "rimbalzo", {}, {1, 2, 20, 21, 22, 23, 521, 522, 523, 700, 713, 714, 739, 740, 771}));
   }
-  static void TearDownTestSuite() {
-    run_.reset();
-  }
+  static void TearDownTestSuite() { run_.reset(); }
   static const ShowRun& run() { return *run_; }
 
  private:
@@ -260,7 +182,7 @@ TEST_F(RimbalzoShow, CurtainClosesOnTheEmptyPageAFromTopAndBottom) {
   std::vector<std::string> hashes;
   for (const HashLine& l : run().log)
     if (l.frame >= s.first && l.frame <= s.last) hashes.push_back(l.hash);
-  const std::string black = hash_of_rows([](int) { return kBlack; });
+  const std::string black = korb_test::black_hash();
   EXPECT_EQ(hashes[738], black) << "phase 3 leaves an empty page on screen";
   for (int step = 1; step <= 32; ++step)
     EXPECT_EQ(hashes[738 + step], curtain_hash(step)) << "curtain step " << step;

@@ -3,11 +3,9 @@
 // alone, at the first retrace wait). Points are found in the text dumps as cells with the
 // attribute 0x55.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -17,7 +15,6 @@
 #include <vector>
 
 #include "display/sine_tables.h"
-
 #include "support/golden.h"
 #include "support/recorder.h"
 
@@ -129,15 +126,12 @@ class SphereScene : public ::testing::Test {
   static void SetUpTestSuite() {
     // One run for the whole suite; the folder is per process, as ctest runs cases apart.
     run_ = std::make_unique<korb_test::RecorderRun>(korb_test::run_recorder(
-        std::string("sphere-").append(std::to_string(getpid())),
-        {"--silent", "--seed", "1000", "--text", "1-1000", "--hash-log", "hash.log", "--stdout",
-         "stdout.bin", "--max-frames", std::to_string(kSceneFrames)}));
+        "sphere", {"--silent", "--seed", "1000", "--text", "1-1000", "--hash-log", "hash.log",
+                   "--stdout", "stdout.bin", "--max-frames", std::to_string(kSceneFrames)}));
     screens_.clear();
-    for (int f = 1; f <= kSceneFrames; ++f) {
-      char name[32];
-      std::snprintf(name, sizeof name, "frame-%05d.txt", f);
-      screens_.push_back(parse_text_dump(korb_test::read_file(run_->dir / name)));
-    }
+    for (int f = 1; f <= kSceneFrames; ++f)
+      screens_.push_back(
+          parse_text_dump(korb_test::read_file(run_->dir / korb_test::frame_name(f, "txt"))));
   }
   static void TearDownTestSuite() {
     std::filesystem::remove_all(run_->dir);

@@ -35,14 +35,6 @@ std::vector<size_t> Lengths(const std::vector<std::string>& lines) {
   return lengths;
 }
 
-bool StartsWith(const std::string& s, const std::string& prefix) {
-  return s.rfind(prefix, 0) == 0;
-}
-bool EndsWith(const std::string& s, const std::string& suffix) {
-  return s.size() >= suffix.size() &&
-         s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 // The standard output of intro_korb_silent for these arguments.
 std::string SilentOutput(const std::string& name, const std::vector<std::string>& args) {
   const auto run = run_recorder(name, {"--silent", "--stdout", "out.txt"}, args);
@@ -53,15 +45,15 @@ std::string SilentOutput(const std::string& name, const std::vector<std::string>
 void ExpectHelp(const std::string& bytes) {
   const auto lines = Lines(bytes);
   ASSERT_EQ(Lengths(lines), (std::vector<size_t>{37, 37, 31, 37, 44})) << bytes;
-  EXPECT_TRUE(StartsWith(lines[0], " CODE  by ")) << lines[0];
-  EXPECT_TRUE(StartsWith(lines[1], " MUSIC by ")) << lines[1];
+  EXPECT_TRUE(lines[0].starts_with(" CODE  by ")) << lines[0];
+  EXPECT_TRUE(lines[1].starts_with(" MUSIC by ")) << lines[1];
   for (int i : {0, 1}) {
     EXPECT_EQ(lines[i].find('('), 16u) << lines[i];
     EXPECT_EQ(lines[i][15], ' ') << lines[i];
     EXPECT_EQ(lines[i].find(' ', 10), 15u) << "the handle is one word: " << lines[i];
   }
-  EXPECT_TRUE(EndsWith(lines[0], ") ")) << lines[0];
-  EXPECT_TRUE(EndsWith(lines[1], ")")) << lines[1];
+  EXPECT_TRUE(lines[0].ends_with(") ")) << lines[0];
+  EXPECT_TRUE(lines[1].ends_with(")")) << lines[1];
   EXPECT_EQ(lines[2], "       use -e to loop the intro");
   EXPECT_EQ(lines[3], "       use -nogus to enable sound off");
   EXPECT_EQ(lines[4], " and the - suffix to find secrets messages !");
@@ -87,8 +79,8 @@ TEST(InfoScreens, GreetingsWhateverFollows) {
     ASSERT_EQ(Lengths(lines), (std::vector<size_t>{39, 39, 43, 43, 43, 53, 37, 37, 37, 52}))
         << bytes;
     EXPECT_EQ(lines[0], "GREETINX:" + std::string(30, ' '));
-    EXPECT_TRUE(StartsWith(lines[1], "All ")) << lines[1];
-    EXPECT_TRUE(EndsWith(lines[1], " MEMBERS WORLDWIDE!    ")) << lines[1];
+    EXPECT_TRUE(lines[1].starts_with("All ")) << lines[1];
+    EXPECT_TRUE(lines[1].ends_with(" MEMBERS WORLDWIDE!    ")) << lines[1];
     // Handles, blanks up to column 35, then "/ " and the group.
     for (int i = 2; i <= 5; ++i) {
       EXPECT_EQ(lines[i].find('/'), 35u) << lines[i];
@@ -105,9 +97,9 @@ TEST(InfoScreens, GreetingsWhateverFollows) {
     };
     EXPECT_EQ(handles(lines[4]), 1u) << lines[4];
     EXPECT_EQ(handles(lines[5]), 3u) << lines[5];
-    EXPECT_TRUE(EndsWith(lines[4], "   ")) << lines[4];
+    EXPECT_TRUE(lines[4].ends_with("   ")) << lines[4];
     EXPECT_NE(lines[4][39], ' ') << "a group name of three letters: " << lines[4];
-    EXPECT_TRUE(EndsWith(lines[5], " family")) << lines[5];
+    EXPECT_TRUE(lines[5].ends_with(" family")) << lines[5];
     for (int i = 6; i <= 8; ++i) {
       EXPECT_NE(lines[i][0], ' ') << lines[i];
       EXPECT_EQ(lines[i].find(' '), lines[i].find_last_not_of(' ') + 1) << lines[i];

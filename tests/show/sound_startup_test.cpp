@@ -85,7 +85,7 @@ TEST(Startup, BannerFillsRow24InRedWithTheCreditAtColumn47) {
   ASSERT_EQ(screen.size(), 51u);
   // The help scrolled the screen by its five lines: the banner row moved up.
   const auto it = std::find_if(screen.begin(), screen.begin() + 25, [](const std::string& l) {
-    return l.rfind(" Ultrasound driver Version ", 0) == 0;
+    return l.starts_with(" Ultrasound driver Version ");
   });
   ASSERT_NE(it, screen.begin() + 25);
   const size_t row = size_t(it - screen.begin());
@@ -107,24 +107,21 @@ TEST(Startup, NoCoprocessorEndsWith255BeforeTheBanner) {
 TEST(Startup, ShutDownRunsAtEveryExitAfterItIsRegistered) {
   const std::string close_fails = kCard + " KORB_GUS_FAIL_CLOSE=1";
   const std::string message = "Could NOT shut down the UltraSound correctly.\r\n";
-  auto ends_with = [](const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-  };
   // Help: exit 0 through Halt in the information screen.
   auto run = run_recorder("shutdown_help", {}, {"-h"}, close_fails);
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_TRUE(ends_with(run.stdout_bytes, "!\r\n" + message)) << run.stdout_bytes;
+  EXPECT_TRUE(run.stdout_bytes.ends_with("!\r\n" + message)) << run.stdout_bytes;
   // The reset failure's exit: its message, then the close's.
   run = run_recorder("shutdown_reset", {}, {}, close_fails + " KORB_GUS_FAIL_RESET=1");
   EXPECT_EQ(run.exit_code, 4);
-  EXPECT_TRUE(ends_with(run.stdout_bytes, "Could NOT reset the UltraSound.\r\n" + message));
+  EXPECT_TRUE(run.stdout_bytes.ends_with("Could NOT reset the UltraSound.\r\n" + message));
   // The endless show stopped from outside.
   run = run_recorder("shutdown_endless", {"--max-frames", "20"}, {"-e"}, close_fails);
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_TRUE(ends_with(run.stdout_bytes, message));
+  EXPECT_TRUE(run.stdout_bytes.ends_with(message));
   // A card that closes well says nothing at the end.
   run = run_recorder("shutdown_quiet", {}, {"-h"}, kCard);
-  EXPECT_TRUE(ends_with(run.stdout_bytes, "!\r\n"));
+  EXPECT_TRUE(run.stdout_bytes.ends_with("!\r\n"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <png.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -95,11 +96,16 @@ inline pc::Frame read_png(const std::filesystem::path& path) {
   return frame;
 }
 
+// The recorder's name for a file of frame n: "png" for its picture, "txt" for its text dump.
+inline std::string frame_name(uint64_t n, const std::string& ext) {
+  char name[32];
+  std::snprintf(name, sizeof name, "frame-%05llu.", static_cast<unsigned long long>(n));
+  return name + ext;
+}
+
 // The recorder's name for the PNG of frame n.
 inline std::string png_name(uint64_t n) {
-  char name[32];
-  std::snprintf(name, sizeof name, "frame-%05llu.png", static_cast<unsigned long long>(n));
-  return name;
+  return frame_name(n, "png");
 }
 
 }  // namespace korb_test
