@@ -240,28 +240,28 @@ void flower(int16_t dx, int16_t dy, int16_t num) {
   if (rotz > gradi) rotz = int16_t(rotz - gradi);
 }
 
+// One step of the path's three phases.
+void step_path() {
+  x = int16_t(x + a1 + B1);
+  y = int16_t(y + a2 + B2);
+  Z = int16_t(Z + a3 + B3);
+  wrap(x);
+  wrap(y);
+  wrap(Z);
+}
+
 // alpha flowers along a path of summed sine waves; the path moves on one step per frame.
 void SINUS() {
   b = int16_t(b + MOVEX);
   c = int16_t(c + MOVEY);
-  x = int16_t(x + a1 + B1);
-  y = int16_t(y + a2 + B2);
-  Z = int16_t(Z + a3 + B3);
   wrap(b);
   wrap(c);
-  wrap(x);
-  wrap(y);
-  wrap(Z);
+  step_path();
   XS = x;
   YS = y;
   ZS = Z;
   for (uint16_t L = 1; L <= alpha; ++L) {
-    x = int16_t(x + a1 + B1);
-    y = int16_t(y + a2 + B2);
-    Z = int16_t(Z + a3 + B3);
-    wrap(x);
-    wrap(y);
-    wrap(Z);
+    step_path();
     X1 = int16_t(b + x);
     Y1 = int16_t(c + y);
     wrap(X1);

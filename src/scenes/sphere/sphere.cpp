@@ -17,7 +17,6 @@ struct cords {
 };
 
 constexpr uint16_t kText = 0xB800;
-constexpr uint16_t kImageAt = 322;  // row 2, column 1 of the text page
 constexpr int16_t dfocale = 100;    // focal distance of the perspective
 constexpr int16_t punti_in = 31;    // points per ring
 
@@ -118,7 +117,7 @@ void sphere() {
   alpha = 1;
   time = 0;
   for (x = 1; x <= 80; ++x) WriteLn();  // scrolls the screen empty
-  UNCRUNCH(IMAG, kImageAt, IMAG_LENGTH);
+  UNCRUNCH(IMAG, kPictureAt, IMAG_LENGTH);
   SAVESIN(100, 100);
   PRE_PIXEL2();
   DEF_SPHERE();
@@ -130,7 +129,7 @@ void sphere() {
   do {
     WAIT_RASTER();
     clr_scr2();
-    UNCRUNCH(IMAG, kImageAt, IMAG_LENGTH);
+    UNCRUNCH(IMAG, kPictureAt, IMAG_LENGTH);
     RUOTA_obj(1, 2, 3);
     if (time > 200 && time < 469) ++nplots_obj;
     ++time;
