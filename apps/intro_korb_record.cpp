@@ -27,11 +27,9 @@ int main(int argc, char** argv) {
     return host::kExitUsage;
   }
   host::install_stop_signals();
-  pc::MachineConfig config;
-  config.program_name = options->silent ? "INTRO_KORB_SILENT" : "INTRO_KORB";
-  config.arguments = options->program_args;
-  config.has_fpu = !options->settings.no_fpu;
-  config.seed_ms = options->settings.seed;
+  const pc::MachineConfig config =
+      host::machine_config(options->settings, options->silent ? "INTRO_KORB_SILENT" : "INTRO_KORB",
+                           options->program_args);
 
   const std::clock_t cpu_start = std::clock();
   int code = 0;

@@ -5,14 +5,8 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 SECONDS_TO_RUN="${1:-600}"
 shift || true
-missing=()
-for p in clang libclang-rt-14-dev cmake ninja-build libpng-dev zlib1g-dev console-setup-linux; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
-fi
+source "$ROOT/scripts/packages.sh"
+install_missing clang libclang-rt-14-dev cmake ninja-build libpng-dev zlib1g-dev console-setup-linux
 cmake -S "$ROOT" -B "$ROOT/build-fuzz" -G Ninja -DKORB_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$ROOT/build-fuzz" --target korb_mod_fuzz

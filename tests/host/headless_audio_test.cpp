@@ -4,8 +4,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <numbers>
 #include <vector>
 
@@ -13,6 +11,7 @@
 #include "host/common/run.h"
 #include "host/headless/recorder.h"
 #include "pc/dos.h"
+#include "support/wav_reader.h"
 #include "ultrasound/ultradrv.h"
 
 namespace {
@@ -45,15 +44,6 @@ void tone_program() {
   UltraClose();
 }
 
-std::vector<int16_t> read_wav_left(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<int16_t> left;
-  for (size_t i = 44; i + 3 < bytes.size(); i += 4)
-    left.push_back(int16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8));
-  return left;
-}
-
 // Rising zero crossings per second over [from, to) seconds.
 double pitch(const std::vector<int16_t>& s, double from, double to) {
   const size_t a = size_t(from * 44100), b = size_t(to * 44100);
@@ -61,13 +51,6 @@ double pitch(const std::vector<int16_t>& s, double from, double to) {
   for (size_t i = a + 1; i < b && i < s.size(); ++i)
     if (s[i - 1] < 0 && s[i] >= 0) ++crossings;
   return crossings / (to - from);
-}
-
-double peak(const std::vector<int16_t>& s, double from, double to) {
-  int p = 0;
-  for (size_t i = size_t(from * 44100); i < size_t(to * 44100) && i < s.size(); ++i)
-    p = std::max(p, std::abs(int(s[i])));
-  return p;
 }
 
 TEST(HeadlessAudio, ToneSequenceLandsInTheWavAtItsTimesAndPitches) {
@@ -83,14 +66,14 @@ TEST(HeadlessAudio, ToneSequenceLandsInTheWavAtItsTimesAndPitches) {
     ASSERT_EQ(host::run_program(tone_program, recorder, config), 0);
     recorder.finish();
   }
-  const auto left = read_wav_left(options.wav);
+  const auto left = korb_test::left_channel(korb_test::read_wav_samples(options.wav));
   ASSERT_NEAR(double(left.size()) / 44100, 2.0, 0.01);
   // Skip 20 ms around each change.
   EXPECT_NEAR(pitch(left, 0.02, 0.48), 441, 5);
-  EXPECT_EQ(peak(left, 0.52, 0.98), 0) << "stopped";
+  EXPECT_EQ(korb_test::peak(left, 0.52, 0.98), 0) << "stopped";
   EXPECT_NEAR(pitch(left, 1.02, 1.48), 882, 5);
   EXPECT_NEAR(pitch(left, 1.52, 1.98), 220.5, 5);
-  EXPECT_GT(peak(left, 0.02, 0.48), 2000);
+  EXPECT_GT(korb_test::peak(left, 0.02, 0.48), 2000);
 }
 
 }  // namespace

@@ -3,20 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "mod_builder.h"
 #include "support/recorder.h"
+#include "support/wav_reader.h"
 
 namespace {
 
 using korb_test::ModBuilder;
 
-constexpr int kRate = 44100;
+constexpr int kRate = korb_test::kWavRate;
 
 struct ShowRun {
   int exit_code = -1;
@@ -27,30 +26,18 @@ struct ShowRun {
 // when empty).
 ShowRun run_show(const std::string& name, const std::vector<uint8_t>& module, int frames,
                  const std::vector<std::string>& args = {}) {
-  const auto dir = korb_test::fresh_dir(name);
-  if (!module.empty()) korb_test::write_bytes(dir / "data.ZEB", module);
-  std::string cmd = "cd " + korb_test::shell_quote(dir.string()) +
-                    " && env ULTRASND=240,1,1,11,5 " + korb_test::shell_quote(KORB_RECORDER) +
-                    " --wav music.wav --max-frames " + std::to_string(frames) + " --";
-  for (const auto& a : args) cmd += " " + korb_test::shell_quote(a);
-  cmd += " >/dev/null 2>" + korb_test::shell_quote((dir / "stderr").string());
-  const int status = std::system(cmd.c_str());
-  ShowRun run;
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  const std::string wav = korb_test::read_file(dir / "music.wav");
-  if (wav.size() > 44) {
-    run.audio.resize((wav.size() - 44) / 2);
-    std::memcpy(run.audio.data(), wav.data() + 44, run.audio.size() * 2);
-  }
-  return run;
+  const auto put_module = [&](const std::filesystem::path& dir) {
+    if (!module.empty()) korb_test::write_bytes(dir / "data.ZEB", module);
+  };
+  const auto run =
+      korb_test::run_recorder(name, {"--wav", "music.wav", "--max-frames", std::to_string(frames)},
+                              args, "ULTRASND=240,1,1,11,5", put_module);
+  return {run.exit_code, korb_test::read_wav_samples(run.dir / "music.wav")};
 }
 
 // Largest absolute sample between two times in seconds.
 int peak(const std::vector<int16_t>& audio, double from, double to) {
-  int p = 0;
-  const size_t end = std::min(audio.size(), size_t(to * kRate) * 2);
-  for (size_t i = size_t(from * kRate) * 2; i < end; ++i) p = std::max(p, std::abs(int(audio[i])));
-  return p;
+  return korb_test::peak(audio, from, to, 2);
 }
 
 // One looped instrument; a note on every fourth row of one pattern.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -17,9 +18,9 @@ namespace korb_test {
 
 struct RecorderRun {
   int exit_code = -1;
-  std::string stdout_bytes;  // the recorder's standard output (the program's bytes)
-  std::string stderr_text;   // the host's own messages
-  std::filesystem::path dir; // --out folder of this run
+  std::string stdout_bytes;   // the recorder's standard output (the program's bytes)
+  std::string stderr_text;    // the host's own messages
+  std::filesystem::path dir;  // --out folder of this run
 };
 
 inline std::string read_file(const std::filesystem::path& path) {
@@ -44,12 +45,15 @@ inline std::filesystem::path fresh_dir(const std::string& name) {
 }
 
 // recorder_args come before "--", program_args after it; env is a prefix like
-// "KORB_NO_FPU=1 ULTRASND=240,1,1,11,5" put before the command. --out is set to dir.
-inline RecorderRun run_recorder(const std::string& name, const std::vector<std::string>& recorder_args,
-                                const std::vector<std::string>& program_args = {},
-                                const std::string& env = "") {
+// "KORB_NO_FPU=1 ULTRASND=240,1,1,11,5" put before the command. --out is set to dir, which
+// is also the current folder of the run; prepare, when given, may put files there first.
+inline RecorderRun run_recorder(
+    const std::string& name, const std::vector<std::string>& recorder_args,
+    const std::vector<std::string>& program_args = {}, const std::string& env = "",
+    const std::function<void(const std::filesystem::path& dir)>& prepare = {}) {
   RecorderRun run;
   run.dir = fresh_dir(name);
+  if (prepare) prepare(run.dir);
   std::string cmd = "cd ";
   cmd += shell_quote(run.dir.string());
   cmd += " && env ";

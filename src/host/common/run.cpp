@@ -2,6 +2,16 @@
 
 namespace host {
 
+pc::MachineConfig machine_config(const Settings& settings, const std::string& program_name,
+                                 const std::vector<std::string>& arguments) {
+  pc::MachineConfig config;
+  config.program_name = program_name;
+  config.arguments = arguments;
+  config.seed_ms = settings.seed;
+  config.has_fpu = !settings.no_fpu;
+  return config;
+}
+
 int run_program(ProgramEntry entry, pc::Host& host, const pc::MachineConfig& config) {
   auto& machine = pc::machine();
   machine.reset(config);

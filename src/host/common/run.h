@@ -3,7 +3,9 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "host/common/settings.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 
@@ -18,6 +20,11 @@ struct HostError : std::runtime_error {
 
 constexpr int kExitUsage = 64;
 constexpr int kExitHostFailure = 70;
+
+// The machine a program runs on: its name at the DOS prompt, its command line after the
+// name, and the host settings that reach the machine (clock seed, coprocessor).
+pc::MachineConfig machine_config(const Settings& settings, const std::string& program_name,
+                                 const std::vector<std::string>& arguments);
 
 // Resets the machine to power-on with config, attaches host, runs entry to its end and
 // returns the program's exit code (a return from entry ends the program with code 0).

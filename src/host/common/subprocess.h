@@ -2,7 +2,7 @@
 // names cannot change what the command does.
 #pragma once
 
-#include <cstdio>
+#include <cstddef>
 #include <string>
 #include <vector>
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cinttypes>
-#include <filesystem>
 #include <fstream>
 
 #include "host/common/audio.h"
@@ -160,10 +159,9 @@ HeadlessHost::HeadlessHost(const RecorderOptions& options) : options_(options) {
     hash_log_.reset(std::fopen(options.hash_log.c_str(), "w"));
     if (!hash_log_) throw HostError("cannot write " + options.hash_log);
   }
-  wav_path_ = options.wav;
-  if (wav_path_.empty() && !options.video.empty()) wav_path_ = options.video + ".sound.wav";
-  if (!wav_path_.empty()) wav_ = std::make_unique<WavWriter>(wav_path_, kAudioRate, 2);
-  if (!options.video.empty()) video_ = std::make_unique<VideoEncoder>(options.video);
+  if (!options.video.empty()) video_ = std::make_unique<VideoEncoder>(options.video, options.wav);
+  const std::string& wav_path = video_ ? video_->wav_path() : options.wav;
+  if (!wav_path.empty()) wav_ = std::make_unique<WavWriter>(wav_path, kAudioRate, 2);
 }
 
 HeadlessHost::~HeadlessHost() = default;
@@ -175,12 +173,14 @@ std::string HeadlessHost::path(const std::string& name) const {
 void HeadlessHost::on_power_on() {
   start_ns_ = pc::machine().clock.now();
   samples_done_ = 0;
+  last_frame_ns_.reset();
   for (const uint64_t n : options_.key_at)
     if (n == 0) pc::machine().push_key(kSpaceKey);
 }
 
 void HeadlessHost::on_frame(const pc::FrameInfo& info, const pc::Frame& frame) {
   frames_ = info.number;
+  last_frame_ns_ = info.time_ns;
   if (hash_log_)
     std::fprintf(hash_log_.get(), "%" PRIu64 " %02x %d %d %016" PRIx64 "\n", info.number, info.mode,
                  frame.width, frame.height, frame_hash(frame));
@@ -205,7 +205,11 @@ void HeadlessHost::on_time(int64_t now_ns) {
   }
   if (video_) {
     const int64_t t = now_ns - start_ns_;
-    if (video_->frames_due(t) > 0) video_->advance(t, pc::machine().compose_now());
+    video_->advance(t, [&]() -> const pc::Frame& {
+      // At a retrace's own time the machine has just composed the picture it shows.
+      auto& machine = pc::machine();
+      return now_ns == last_frame_ns_ ? machine.last_frame() : machine.compose_now();
+    });
     if (t / 1'000'000'000 != progress_shown_s_) {
       progress_shown_s_ = t / 1'000'000'000;
       std::fprintf(stderr, "\rintro_korb_record: rendering video, %lld s",
@@ -234,8 +238,7 @@ void HeadlessHost::finish() {
   if (wav_) wav_->finish();
   if (video_) {
     std::fprintf(stderr, "\rintro_korb_record: muxing the video%20s\n", "");
-    video_->finish(wav_path_);
-    if (options_.wav.empty()) std::filesystem::remove(wav_path_);
+    video_->finish();
   }
   if (!options_.final_screen) return;
   auto& machine = pc::machine();

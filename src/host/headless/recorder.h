@@ -63,10 +63,11 @@ class HeadlessHost final : public pc::Host {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> stdout_file_{nullptr, &std::fclose};
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> hash_log_{nullptr, &std::fclose};
   uint64_t frames_ = 0;
+  std::optional<int64_t> last_frame_ns_;  // virtual time of the last retrace
+  // Declared before the WAV, which is closed before the video removes a temporary one.
+  std::unique_ptr<VideoEncoder> video_;
   // The card renders in lockstep with the virtual clock, into the WAV or into nothing.
   std::unique_ptr<WavWriter> wav_;
-  std::string wav_path_;  // the WAV written, given or temporary for the video
-  std::unique_ptr<VideoEncoder> video_;
   int64_t progress_shown_s_ = -1;
   int64_t start_ns_ = 0;
   uint64_t samples_done_ = 0;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 
 #include "host/common/run.h"
 
@@ -14,15 +15,25 @@ std::string absolute(const std::string& path) {
   return std::filesystem::absolute(path).lexically_normal().string();
 }
 
+// An ffmpeg command line that reports errors only and overwrites its output.
+std::vector<std::string> ffmpeg(std::initializer_list<std::string> args) {
+  std::vector<std::string> argv{"ffmpeg", "-hide_banner", "-loglevel", "error", "-y"};
+  argv.insert(argv.end(), args);
+  return argv;
+}
+
 }  // namespace
 
-VideoEncoder::VideoEncoder(const std::string& path)
-    : path_(absolute(path)), picture_path_(path_ + ".picture.mkv") {
-  ffmpeg_ = std::make_unique<PipeTo>(std::vector<std::string>{
-      "ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt",
-      "rgba", "-s", std::to_string(kWidth) + "x" + std::to_string(kHeight), "-framerate",
-      std::to_string(kFps), "-i", "-", "-c:v", "libx264", "-preset", "veryfast", "-crf", "18",
-      "-pix_fmt", "yuv420p", picture_path_});
+VideoEncoder::VideoEncoder(const std::string& path, const std::string& wav_path)
+    : path_(absolute(path)),
+      picture_path_(path_ + ".picture.mkv"),
+      wav_path_(wav_path.empty() ? path + ".sound.wav" : wav_path),
+      temporary_wav_(wav_path.empty()) {
+  const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
+  ffmpeg_ = std::make_unique<PipeTo>(
+      ffmpeg({"-f", "rawvideo", "-pix_fmt", "rgba", "-s", size, "-framerate", std::to_string(kFps),
+              "-i", "-", "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt",
+              "yuv420p", picture_path_}));
   scaled_.resize(size_t(kWidth) * kHeight * 4);
 }
 
@@ -30,10 +41,7 @@ VideoEncoder::~VideoEncoder() {
   if (ffmpeg_) ffmpeg_->finish();
   std::error_code ec;
   std::filesystem::remove(picture_path_, ec);
-}
-
-int64_t VideoEncoder::frames_due(int64_t now_ns) const {
-  return now_ns * kFps / 1'000'000'000 + 1 - written_;  // frame k is at k / kFps seconds
+  if (temporary_wav_) std::filesystem::remove(wav_path_, ec);
 }
 
 void VideoEncoder::scale(const pc::Frame& picture) {
@@ -53,24 +61,25 @@ void VideoEncoder::scale(const pc::Frame& picture) {
   }
 }
 
-void VideoEncoder::advance(int64_t now_ns, const pc::Frame& picture) {
-  const int64_t due = frames_due(now_ns);
+void VideoEncoder::advance(int64_t now_ns, const std::function<const pc::Frame&()>& picture) {
+  // Frame k is at k / kFps seconds.
+  const int64_t due = now_ns * kFps / 1'000'000'000 + 1 - written_;
   if (due <= 0 || !ffmpeg_) return;
-  scale(picture);
+  scale(picture());
   for (int64_t i = 0; i < due; ++i)
     if (!ffmpeg_->write(scaled_.data(), scaled_.size()))
       throw HostError("ffmpeg stopped taking the video's frames");
   written_ += due;
 }
 
-void VideoEncoder::finish(const std::string& wav_path) {
+void VideoEncoder::finish() {
   if (!ffmpeg_) return;
   const int picture_code = ffmpeg_->finish();
   ffmpeg_.reset();
   if (picture_code != 0) throw HostError("ffmpeg could not encode " + picture_path_);
-  const int code = run_and_wait({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i",
-                                 picture_path_, "-i", absolute(wav_path), "-c:v", "copy", "-c:a",
-                                 "aac", "-b:a", "192k", "-shortest", path_});
+  const int code =
+      run_and_wait(ffmpeg({"-i", picture_path_, "-i", absolute(wav_path_), "-c:v", "copy", "-c:a",
+                           "aac", "-b:a", "192k", "-shortest", path_}));
   if (code != 0) throw HostError("ffmpeg could not write " + path_);
 }
 

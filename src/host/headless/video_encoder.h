@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,20 +18,28 @@ class VideoEncoder {
  public:
   static constexpr int kWidth = 960, kHeight = 720, kFps = 60;
 
-  // Starts ffmpeg writing the picture to a temporary file beside path.
-  explicit VideoEncoder(const std::string& path);
+  // Starts ffmpeg writing the picture to a temporary file beside path. The sound comes
+  // from the WAV at wav_path, or when that is empty from a temporary WAV beside path.
+  VideoEncoder(const std::string& path, const std::string& wav_path);
+  // Removes the temporary files, whether or not the video was finished.
   ~VideoEncoder();
+  VideoEncoder(const VideoEncoder&) = delete;
+  VideoEncoder& operator=(const VideoEncoder&) = delete;
 
-  // Adds every video frame due up to now_ns (virtual time since power-on), showing picture.
-  void advance(int64_t now_ns, const pc::Frame& picture);
-  int64_t frames_due(int64_t now_ns) const;
-  // Finishes the picture and muxes it with the WAV into the final file.
-  void finish(const std::string& wav_path);
+  // The WAV to write the sound to, for finish to mux.
+  const std::string& wav_path() const { return wav_path_; }
+  // Adds every video frame due up to now_ns (virtual time since power-on), showing the
+  // picture that picture() gives; it is asked for only when a frame is due.
+  void advance(int64_t now_ns, const std::function<const pc::Frame&()>& picture);
+  // Finishes the picture and muxes it with the finished WAV into the final file.
+  void finish();
 
  private:
   void scale(const pc::Frame& picture);
 
   std::string path_, picture_path_;
+  std::string wav_path_;
+  bool temporary_wav_;
   std::unique_ptr<PipeTo> ffmpeg_;
   int64_t written_ = 0;
   std::vector<uint8_t> scaled_;

@@ -21,11 +21,8 @@ int play_in_window(const PlayOptions& options, int argc, char** argv) {
   }
   const Settings& settings = read.settings;
 
-  pc::MachineConfig config;
-  config.program_name = options.program_name;
-  config.arguments = std::vector<std::string>(argv + 1, argv + argc);
-  config.seed_ms = settings.seed;
-  config.has_fpu = !settings.no_fpu;
+  const pc::MachineConfig config = machine_config(settings, options.program_name,
+                                                  std::vector<std::string>(argv + 1, argv + argc));
 
   install_stop_signals();
   try {

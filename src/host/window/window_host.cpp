@@ -80,10 +80,11 @@ WindowHost::~WindowHost() = default;
 
 void WindowHost::on_frame(const pc::FrameInfo& info, const pc::Frame& frame) {
   if (stop_request() || !open()) return;
-  pump_events(true);
-  if (stop_request()) return;
+  // Shown before the events are handled, so that a screenshot is of the picture on screen.
   show(frame, info.time_ns);
   last_frame_ns_ = info.time_ns;
+  pump_events(true);
+  if (stop_request()) return;
   pace(info.time_ns);
 }
 
@@ -130,7 +131,6 @@ bool WindowHost::open() {
 
 void WindowHost::show(const pc::Frame& frame, int64_t virtual_ns) {
   screen_->show(frame);
-  shown_ = frame;
   last_present_ns_ = virtual_ns;
 }
 
@@ -194,14 +194,17 @@ void WindowHost::close_window() {
 }
 
 void WindowHost::save_screenshot() const {
-  if (shown_.width <= 0 || shown_.height <= 0) return;
+  // Every picture shown is the machine's last composed one, and none is composed between
+  // its showing and the handling of the window's events.
+  const pc::Frame& shown = pc::machine().last_frame();
+  if (shown.width <= 0 || shown.height <= 0) return;
   for (int n = 0; n < kMaxScreenshots; ++n) {
     char name[32];
     std::snprintf(name, sizeof name, "korb-shot-%03d.png", n);
     std::error_code error;
     if (std::filesystem::exists(name, error) || error) continue;
     try {
-      write_png(name, shown_);
+      write_png(name, shown);
       message(std::string("screenshot written to ") + name);
     } catch (const HostError& e) {
       message(e.what());  // a failed screenshot does not end the show

@@ -38,6 +38,7 @@ class WindowHost final : public pc::Host {
  private:
   // Opens the window the first time the program waits; false once it is closed.
   bool open();
+  // frame is always the machine's last composed picture (screenshots save that one).
   void show(const pc::Frame& frame, int64_t virtual_ns);
   void pace(int64_t virtual_ns);
   // Handles pending window events, feeding keystrokes to the machine when asked; true when
@@ -51,7 +52,6 @@ class WindowHost final : public pc::Host {
   std::unique_ptr<Screen> screen_;
   bool closed_ = false;
   Pacer pacer_;
-  pc::Frame shown_;  // what the window shows, for screenshots
   std::optional<int64_t> last_frame_ns_;
   std::optional<int64_t> last_present_ns_;
 };
