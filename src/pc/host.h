@@ -1,7 +1,10 @@
-// What a host plugs into the machine: it receives composed frames, the bytes of standard
-// output and the passing of time, and it can ask the running program to stop.
+// The machine's side of the seam with the hosts that present it. A host receives what the
+// machine produces through Host (pictures at each retrace, the passing of time, standard
+// output) and reaches into the machine only through the Console it is handed (the picture
+// now, keys, the refresh period, the frame count).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -19,7 +22,33 @@ struct Frame {
 struct FrameInfo {
   uint64_t number = 0;  // 1 for the picture composed at the program's first retrace wait
   uint8_t mode = 0;
-  int64_t time_ns = 0;  // virtual time of the retrace
+  int64_t time_ns = 0;  // virtual time of the retrace since power-on
+};
+
+// The 80x25 text page as the display shows it (from the latched display start).
+struct TextScreen {
+  static constexpr int kColumns = 80, kRows = 25, kCells = kColumns * kRows;
+  std::array<uint8_t, kCells> characters{};  // code page 437
+  std::array<uint8_t, kCells> attributes{};
+};
+
+class Console {
+ public:
+  virtual ~Console() = default;
+  // The last picture composed, at a retrace or by picture() (empty before the first one).
+  virtual const Frame& last_frame() const = 0;
+  // The screen as the monitor shows it now, between retraces; composing it counts no frame.
+  virtual const Frame& picture() = 0;
+  // The text page as shown, or nothing in a graphics mode.
+  virtual std::optional<TextScreen> text_screen() const = 0;
+  // A keystroke into the BIOS keyboard buffer: scan code << 8 | character.
+  virtual void push_key(uint16_t key) = 0;
+  // The time between two retraces in the current video mode.
+  virtual double refresh_period_ns() const = 0;
+  // Retraces the program waited for so far.
+  virtual uint64_t frames() const = 0;
+  // Virtual time since power-on.
+  virtual int64_t elapsed_ns() const = 0;
 };
 
 class Host {
@@ -29,8 +58,9 @@ class Host {
   virtual void on_power_on() {}
   // A retrace has begun and the picture it shows has been composed.
   virtual void on_frame(const FrameInfo& info, const Frame& frame) = 0;
-  // The machine clock moved to now_ns (after a retrace or during a delay of the program).
-  virtual void on_time(int64_t now_ns) = 0;
+  // The machine clock moved to elapsed_ns since power-on (after a retrace, or during a
+  // delay of the program).
+  virtual void on_time(int64_t elapsed_ns) = 0;
   // Bytes the program wrote to standard output.
   virtual void on_stdout(std::string_view bytes) = 0;
   // An exit code when the host wants the program to end now (window closed, signal).

@@ -141,8 +141,8 @@ void Machine::wait_retrace() {
   vga.latch_display_start();
   ++frames_;
   composer_.compose(vga, frames_, frame_);
-  host_->on_frame(FrameInfo{frames_, vga.mode(), clock.now()}, frame_);
-  host_->on_time(clock.now());
+  host_->on_frame(FrameInfo{frames_, vga.mode(), clock.elapsed()}, frame_);
+  host_->on_time(clock.elapsed());
   check_stop();
 }
 
@@ -151,7 +151,7 @@ void Machine::delay(uint32_t ms) {
     check_stop();
     const uint32_t slice = std::min(ms, kDelaySliceMs);
     clock.advance(slice * kNsPerMs);
-    host_->on_time(clock.now());
+    host_->on_time(clock.elapsed());
     ms -= slice;
   }
   check_stop();

@@ -7,7 +7,6 @@
 #include <numbers>
 #include <vector>
 
-#include "host/common/audio.h"
 #include "host/common/run.h"
 #include "host/headless/recorder.h"
 #include "pc/dos.h"
@@ -58,12 +57,11 @@ TEST(HeadlessAudio, ToneSequenceLandsInTheWavAtItsTimesAndPitches) {
   std::filesystem::create_directories(dir);
   host::RecorderOptions options;
   options.wav = (dir / "tones.wav").string();
+  options.settings.seed = 0;
   {
-    host::HeadlessHost recorder(options);
-    host::power_on_card(options.settings, true);
-    pc::MachineConfig config;
-    config.seed_ms = 0;
-    ASSERT_EQ(host::run_program(tone_program, recorder, config), 0);
+    host::ProgramRunner runner(options.settings);
+    host::HeadlessHost recorder(options, runner.console(), runner.audio());
+    ASSERT_EQ(runner.run({"TONES", tone_program}, {}, recorder, true), 0);
     recorder.finish();
   }
   const auto left = korb_test::left_channel(korb_test::read_wav_samples(options.wav));

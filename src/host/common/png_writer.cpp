@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "host/common/run.h"
+#include "host/common/errors.h"
 
 namespace host {
 

@@ -1,15 +1,77 @@
 #include "host/common/run.h"
 
+#include "pc/machine.h"
+#include "ultrasound/card.h"
+
 namespace host {
 
-pc::MachineConfig machine_config(const Settings& settings, const std::string& program_name,
-                                 const std::vector<std::string>& arguments) {
+namespace {
+
+// The console of the one machine, as hosts may use it.
+class MachineConsole final : public pc::Console {
+ public:
+  const pc::Frame& last_frame() const override { return pc::machine().last_frame(); }
+
+  const pc::Frame& picture() override {
+    // The monitor latches the display start at every retrace, waited for or not.
+    auto& machine = pc::machine();
+    machine.vga.latch_display_start();
+    return machine.compose_now();
+  }
+
+  std::optional<pc::TextScreen> text_screen() const override {
+    const pc::Vga& vga = pc::machine().vga;
+    if (!vga.text_mode()) return std::nullopt;
+    pc::TextScreen screen;
+    for (int i = 0; i < pc::TextScreen::kCells; ++i) {
+      const uint16_t cell = uint16_t((vga.latched_start() + i) & 0x3FFF);
+      screen.characters[size_t(i)] = vga.plane(0)[cell];
+      screen.attributes[size_t(i)] = vga.plane(1)[cell];
+    }
+    return screen;
+  }
+
+  void push_key(uint16_t key) override { pc::machine().push_key(key); }
+  double refresh_period_ns() const override { return pc::machine().clock.period_ns(); }
+  uint64_t frames() const override { return pc::machine().frames(); }
+  int64_t elapsed_ns() const override { return pc::machine().clock.elapsed(); }
+};
+
+// The output of the one sound card.
+class CardAudio final : public AudioSource {
+ public:
+  uint32_t rate() const override { return ultrasound::card().output_rate(); }
+  void render(int16_t* out, size_t frames) override { ultrasound::card().render(out, frames); }
+};
+
+}  // namespace
+
+pc::Console& ProgramRunner::console() const {
+  static MachineConsole console;  // stateless: every call reaches the one machine
+  return console;
+}
+
+AudioSource& ProgramRunner::audio() const {
+  static CardAudio audio;  // stateless: every call reaches the one card
+  return audio;
+}
+
+int ProgramRunner::run(const Program& program, const std::vector<std::string>& arguments,
+                       pc::Host& host, bool audio_output) {
+  ultrasound::CardSettings card;
+  card.base_port = settings_.gus_port;
+  card.dram_bytes = settings_.gus_dram_kb * 1024;
+  card.audio_output = audio_output && !settings_.no_audio;
+  card.fail_reset = settings_.gus_fail_reset;
+  card.fail_close = settings_.gus_fail_close;
+  ultrasound::card().power_on(card);
+
   pc::MachineConfig config;
-  config.program_name = program_name;
+  config.program_name = program.prompt_name;
   config.arguments = arguments;
-  config.seed_ms = settings.seed;
-  config.has_fpu = !settings.no_fpu;
-  return config;
+  config.seed_ms = settings_.seed;
+  config.has_fpu = !settings_.no_fpu;
+  return run_program(program.entry, host, config);
 }
 
 int run_program(ProgramEntry entry, pc::Host& host, const pc::MachineConfig& config) {

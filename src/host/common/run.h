@@ -1,33 +1,50 @@
-// Running one program on the machine: power-on, the program's entry, its end.
+// Running one program on the emulated PC and its sound card. This is the one part of the
+// hosts that reaches the machine and the card themselves: every host is handed their
+// console and audio source and uses nothing else.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "host/common/audio_source.h"
 #include "host/common/settings.h"
 #include "pc/host.h"
-#include "pc/machine.h"
+
+namespace pc {
+struct MachineConfig;
+}
 
 namespace host {
 
 using ProgramEntry = void (*)();
 
-// A failure of the host itself (a file it cannot write, no display): exit code 70.
-struct HostError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+// A program of this PC: its name as the DOS prompt shows it, and its entry.
+struct Program {
+  std::string prompt_name;
+  ProgramEntry entry = nullptr;
 };
 
-constexpr int kExitUsage = 64;
-constexpr int kExitHostFailure = 70;
+class ProgramRunner {
+ public:
+  explicit ProgramRunner(const Settings& settings) : settings_(settings) {}
 
-// The machine a program runs on: its name at the DOS prompt, its command line after the
-// name, and the host settings that reach the machine (clock seed, coprocessor).
-pc::MachineConfig machine_config(const Settings& settings, const std::string& program_name,
-                                 const std::vector<std::string>& arguments);
+  pc::Console& console() const;
+  AudioSource& audio() const;
+
+  // Powers the machine and its sound card on with the settings (clock seed, coprocessor;
+  // the card's port, sample memory and test faults) and the command line, runs the program
+  // with host attached to its end and returns its exit code. audio_output says whether the
+  // host has somewhere for the card's sound to go.
+  int run(const Program& program, const std::vector<std::string>& arguments, pc::Host& host,
+          bool audio_output);
+
+ private:
+  Settings settings_;
+};
 
 // Resets the machine to power-on with config, attaches host, runs entry to its end and
-// returns the program's exit code (a return from entry ends the program with code 0).
+// returns the program's exit code (a return from entry ends the program with code 0). For
+// tests and benchmarks that set the machine up themselves.
 int run_program(ProgramEntry entry, pc::Host& host, const pc::MachineConfig& config);
 
 }  // namespace host

@@ -1,17 +1,19 @@
 #include "host/common/settings.h"
 
-#include <charconv>
 #include <cstdlib>
+
+#include "host/common/numbers.h"
 
 namespace host {
 
 namespace {
 
+// Stores the number written in text into out; false when it is not one.
 template <typename T>
-bool parse_number(const std::string& text, T& out, int base = 10) {
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, out, base);
-  return ec == std::errc() && ptr == end && !text.empty();
+bool read_number(const std::string& text, T& out, int base = 10) {
+  const auto value = parse_number<T>(text, base);
+  if (value) out = *value;
+  return value.has_value();
 }
 
 bool parse_flag(const std::string& text, bool& out) {
@@ -31,18 +33,18 @@ bool apply_setting(Settings& s, const std::string& name, const std::string& valu
   bool ok = false;
   if (name == "SEED") {
     int64_t v = 0;
-    ok = parse_number(value, v) && v >= 0;
+    ok = read_number(value, v) && v >= 0;
     if (ok) s.seed = v;
   } else if (name == "SCALE") {
-    ok = parse_number(value, s.scale) && s.scale >= 1 && s.scale <= 8;
+    ok = read_number(value, s.scale) && s.scale >= 1 && s.scale <= 8;
   } else if (name == "FULLSCREEN") {
     ok = parse_flag(value, s.fullscreen);
   } else if (name == "NO_FPU") {
     ok = parse_flag(value, s.no_fpu);
   } else if (name == "GUS_PORT") {
-    ok = parse_number(value, s.gus_port, 16);
+    ok = read_number(value, s.gus_port, 16);
   } else if (name == "GUS_DRAM_KB") {
-    ok = parse_number(value, s.gus_dram_kb) && s.gus_dram_kb >= 1 && s.gus_dram_kb <= 1024;
+    ok = read_number(value, s.gus_dram_kb) && s.gus_dram_kb >= 1 && s.gus_dram_kb <= 1024;
   } else if (name == "GUS_FAIL_RESET") {
     ok = parse_flag(value, s.gus_fail_reset);
   } else if (name == "GUS_FAIL_CLOSE") {

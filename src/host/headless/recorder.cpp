@@ -1,31 +1,20 @@
 #include "host/headless/recorder.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cinttypes>
 #include <fstream>
 
-#include "host/common/audio.h"
+#include "host/common/errors.h"
 #include "host/common/frame_hash.h"
 #include "host/common/png_writer.h"
-#include "host/common/run.h"
 #include "host/common/signals.h"
-#include "host/common/text_dump.h"
-#include "pc/machine.h"
-#include "ultrasound/card.h"
+#include "host/headless/text_dump.h"
 
 namespace host {
 
 namespace {
 
 constexpr uint16_t kSpaceKey = 0x3920;
-
-std::optional<uint64_t> number(const std::string& s) {
-  uint64_t v = 0;
-  const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || ptr != s.data() + s.size() || s.empty()) return std::nullopt;
-  return v;
-}
 
 std::string frame_name(uint64_t frame, const char* ext) {
   char name[64];
@@ -41,116 +30,8 @@ void write_file(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-std::string recorder_usage() {
-  return "usage: intro_korb_record [options] -- [program arguments]\n"
-         "  --silent          run intro_korb_silent's program instead of intro_korb's\n"
-         "  --out DIR         folder for the files written (default .)\n"
-         "  --frames LIST     PNG of these frames (like 1,5,100-120): DIR/frame-NNNNN.png\n"
-         "  --every K         PNG of every K-th frame\n"
-         "  --text LIST       text screen of these frames: DIR/frame-NNNNN.txt\n"
-         "  --final           the screen at the program's end: DIR/final.png (and .txt)\n"
-         "  --stdout FILE     the program's standard output bytes\n"
-         "  --hash-log FILE   a line per frame: frame mode width height hash\n"
-         "  --wav FILE        the sound card's output, 44100 Hz stereo\n"
-         "  --video FILE      picture and sound at 960x720, 60 frames/s (through ffmpeg)\n"
-         "  --seed N          start of the virtual clock in ms (random numbers follow it)\n"
-         "  --key-at N        a keystroke at the retrace wait of frame N (0: at start)\n"
-         "  --max-frames N    end the program after frame N (exit code 0)\n"
-         "  --scale N, --fullscreen, --no-fpu   host settings, as KORB_SCALE etc.\n";
-}
-
-std::optional<RecorderOptions> parse_recorder_args(const std::vector<std::string>& args,
-                                                   std::string& error) {
-  RecorderOptions o;
-  const SettingsResult env = settings_from_environment();
-  if (!env.error.empty()) {
-    error = env.error;
-    return std::nullopt;
-  }
-  o.settings = env.settings;
-  size_t i = 0;
-  auto value = [&](const std::string& opt) -> std::optional<std::string> {
-    if (i + 1 >= args.size()) {
-      error = opt + " needs a value";
-      return std::nullopt;
-    }
-    return args[++i];
-  };
-  auto text = [&](const std::string& opt, std::string& out) {
-    const auto v = value(opt);
-    if (v) out = *v;
-    return v.has_value();
-  };
-  auto frame_set = [&](const std::string& opt, std::optional<FrameSet>& out) {
-    const auto v = value(opt);
-    if (!v) return false;
-    out = FrameSet::parse(*v);
-    if (!out) error = "bad frame list for " + opt + ": '" + *v + "'";
-    return out.has_value();
-  };
-  auto count = [&](const std::string& opt, uint64_t& out) {
-    const auto v = value(opt);
-    if (!v) return false;
-    const auto n = number(*v);
-    if (!n) error = "bad number for " + opt + ": '" + *v + "'";
-    if (n) out = *n;
-    return n.has_value();
-  };
-  auto setting = [&](const std::string& opt, const std::string& name) {
-    const auto v = value(opt);
-    return v && apply_setting(o.settings, name, *v, error);
-  };
-  for (; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    bool ok = true;
-    if (a == "--") {
-      o.program_args.assign(args.begin() + long(i) + 1, args.end());
-      return o;
-    } else if (a == "--silent") {
-      o.silent = true;
-    } else if (a == "--final") {
-      o.final_screen = true;
-    } else if (a == "--fullscreen") {
-      o.settings.fullscreen = true;
-    } else if (a == "--no-fpu") {
-      o.settings.no_fpu = true;
-    } else if (a == "--out") {
-      ok = text(a, o.out_dir);
-    } else if (a == "--stdout") {
-      ok = text(a, o.stdout_file);
-    } else if (a == "--video") {
-      ok = text(a, o.video);
-    } else if (a == "--wav") {
-      ok = text(a, o.wav);
-    } else if (a == "--hash-log") {
-      ok = text(a, o.hash_log);
-    } else if (a == "--frames") {
-      ok = frame_set(a, o.png_frames);
-    } else if (a == "--text") {
-      ok = frame_set(a, o.text_frames);
-    } else if (a == "--every") {
-      ok = count(a, o.every) && o.every > 0;
-      if (ok == false && error.empty()) error = "--every needs a number above 0";
-    } else if (a == "--max-frames") {
-      ok = count(a, o.max_frames);
-    } else if (a == "--key-at") {
-      uint64_t n = 0;
-      ok = count(a, n);
-      if (ok) o.key_at.push_back(n);
-    } else if (a == "--seed") {
-      ok = setting(a, "SEED");
-    } else if (a == "--scale") {
-      ok = setting(a, "SCALE");
-    } else {
-      error = "unknown option '" + a + "'";
-      ok = false;
-    }
-    if (!ok) return std::nullopt;
-  }
-  return o;  // no "--": the program gets no arguments
-}
-
-HeadlessHost::HeadlessHost(const RecorderOptions& options) : options_(options) {
+HeadlessHost::HeadlessHost(const RecorderOptions& options, pc::Console& console, AudioSource& audio)
+    : options_(options), console_(console), audio_(audio) {
   if (!options.stdout_file.empty()) {
     stdout_file_.reset(std::fopen(options.stdout_file.c_str(), "wb"));
     if (!stdout_file_) throw HostError("cannot write " + options.stdout_file);
@@ -161,7 +42,7 @@ HeadlessHost::HeadlessHost(const RecorderOptions& options) : options_(options) {
   }
   if (!options.video.empty()) video_ = std::make_unique<VideoEncoder>(options.video, options.wav);
   const std::string& wav_path = video_ ? video_->wav_path() : options.wav;
-  if (!wav_path.empty()) wav_ = std::make_unique<WavWriter>(wav_path, kAudioRate, 2);
+  if (!wav_path.empty()) wav_ = std::make_unique<WavWriter>(wav_path, audio.rate(), 2);
 }
 
 HeadlessHost::~HeadlessHost() = default;
@@ -171,11 +52,10 @@ std::string HeadlessHost::path(const std::string& name) const {
 }
 
 void HeadlessHost::on_power_on() {
-  start_ns_ = pc::machine().clock.now();
   samples_done_ = 0;
   last_frame_ns_.reset();
   for (const uint64_t n : options_.key_at)
-    if (n == 0) pc::machine().push_key(kSpaceKey);
+    if (n == 0) console_.push_key(kSpaceKey);
 }
 
 void HeadlessHost::on_frame(const pc::FrameInfo& info, const pc::Frame& frame) {
@@ -187,31 +67,31 @@ void HeadlessHost::on_frame(const pc::FrameInfo& info, const pc::Frame& frame) {
   const bool png = (options_.png_frames && options_.png_frames->contains(info.number)) ||
                    (options_.every > 0 && info.number % options_.every == 0);
   if (png) write_png(path(frame_name(info.number, "png")), frame);
-  if (options_.text_frames && options_.text_frames->contains(info.number) && info.mode == 0x03)
-    write_file(path(frame_name(info.number, "txt")), text_dump(pc::machine().vga));
+  if (options_.text_frames && options_.text_frames->contains(info.number)) {
+    if (const auto text = console_.text_screen())
+      write_file(path(frame_name(info.number, "txt")), text_dump(*text));
+  }
   for (const uint64_t n : options_.key_at)
-    if (n == info.number) pc::machine().push_key(kSpaceKey);
+    if (n == info.number) console_.push_key(kSpaceKey);
 }
 
-void HeadlessHost::on_time(int64_t now_ns) {
-  const auto target = uint64_t((__int128(now_ns - start_ns_) * kAudioRate) / 1'000'000'000);
+void HeadlessHost::on_time(int64_t elapsed_ns) {
+  const auto target = uint64_t((__int128(elapsed_ns) * audio_.rate()) / 1'000'000'000);
   constexpr size_t kChunk = 4096;
   while (samples_done_ < target) {
     const size_t frames = size_t(std::min<uint64_t>(kChunk, target - samples_done_));
     audio_buffer_.resize(frames * 2);
-    ultrasound::card().render(audio_buffer_.data(), frames);
+    audio_.render(audio_buffer_.data(), frames);
     if (wav_) wav_->write(audio_buffer_.data(), audio_buffer_.size());
     samples_done_ += frames;
   }
   if (video_) {
-    const int64_t t = now_ns - start_ns_;
-    video_->advance(t, [&]() -> const pc::Frame& {
+    video_->advance(elapsed_ns, [&]() -> const pc::Frame& {
       // At a retrace's own time the machine has just composed the picture it shows.
-      auto& machine = pc::machine();
-      return now_ns == last_frame_ns_ ? machine.last_frame() : machine.compose_now();
+      return elapsed_ns == last_frame_ns_ ? console_.last_frame() : console_.picture();
     });
-    if (t / 1'000'000'000 != progress_shown_s_) {
-      progress_shown_s_ = t / 1'000'000'000;
+    if (elapsed_ns / 1'000'000'000 != progress_shown_s_) {
+      progress_shown_s_ = elapsed_ns / 1'000'000'000;
       std::fprintf(stderr, "\rintro_korb_record: rendering video, %lld s",
                    static_cast<long long>(progress_shown_s_));
     }
@@ -241,10 +121,8 @@ void HeadlessHost::finish() {
     video_->finish();
   }
   if (!options_.final_screen) return;
-  auto& machine = pc::machine();
-  machine.vga.latch_display_start();
-  write_png(path("final.png"), machine.compose_now());
-  if (machine.vga.text_mode()) write_file(path("final.txt"), text_dump(machine.vga));
+  write_png(path("final.png"), console_.picture());
+  if (const auto text = console_.text_screen()) write_file(path("final.txt"), text_dump(*text));
 }
 
 }  // namespace host

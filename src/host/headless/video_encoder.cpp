@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <initializer_list>
 
-#include "host/common/run.h"
+#include "host/common/errors.h"
 
 namespace host {
 

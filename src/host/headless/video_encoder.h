@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/common/subprocess.h"
+#include "host/headless/subprocess.h"
 #include "pc/host.h"
 
 namespace host {

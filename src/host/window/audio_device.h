@@ -1,17 +1,19 @@
-// The default audio device, fed by the emulated sound card from SDL's audio thread. The
-// card's timer handler (the music player) runs there, inside the mixer, under the card's lock.
+// The default audio device, fed from SDL's audio thread by an audio source (the emulated
+// sound card, whose timer handler, the music player, then runs on that thread).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "host/common/audio_source.h"
+
 namespace host {
 
 class AudioDevice {
  public:
-  // Opens the default output at 44100 Hz stereo with buffers of about 20 ms and starts it;
-  // ok() is false (with error()) when there is no audio output to open.
-  AudioDevice();
+  // Opens the default output at the source's rate, stereo, with buffers of about 20 ms and
+  // starts it; ok() is false (with error()) when there is no audio output to open.
+  explicit AudioDevice(AudioSource& source);
   ~AudioDevice();
   AudioDevice(const AudioDevice&) = delete;
   AudioDevice& operator=(const AudioDevice&) = delete;

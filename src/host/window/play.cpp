@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/common/audio.h"
+#include "host/common/errors.h"
 #include "host/common/settings.h"
 #include "host/common/signals.h"
 #include "host/window/audio_device.h"
@@ -20,20 +20,17 @@ int play_in_window(const PlayOptions& options, int argc, char** argv) {
     return kExitUsage;
   }
   const Settings& settings = read.settings;
-
-  const pc::MachineConfig config = machine_config(settings, options.program_name,
-                                                  std::vector<std::string>(argv + 1, argv + argc));
-
   install_stop_signals();
   try {
+    ProgramRunner runner(settings);
     // Without an audio output the card cannot be opened; the program then says so itself.
     std::optional<AudioDevice> audio;
-    if (options.with_audio && !settings.no_audio) audio.emplace();
+    if (options.with_audio && !settings.no_audio) audio.emplace(runner.audio());
     if (audio && !audio->ok())
       std::fprintf(stderr, "%s: no audio output: %s\n", options.name, audio->error().c_str());
-    power_on_card(settings, audio && audio->ok());
-    WindowHost window({options.name, settings.scale, settings.fullscreen});
-    const int code = run_program(options.entry, window, config);
+    WindowHost window({options.name, settings.scale, settings.fullscreen}, runner.console());
+    const int code = runner.run(options.program, std::vector<std::string>(argv + 1, argv + argc),
+                                window, audio && audio->ok());
     window.linger();
     return code;
   } catch (const HostError& e) {

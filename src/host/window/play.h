@@ -7,9 +7,8 @@
 namespace host {
 
 struct PlayOptions {
-  const char* name;          // for messages and the window title
-  const char* program_name;  // as the DOS prompt shows it
-  ProgramEntry entry;
+  const char* name;  // for messages and the window title
+  Program program;
   bool with_audio;  // the program uses the sound card
 };
 

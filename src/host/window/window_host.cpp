@@ -1,80 +1,42 @@
 #include "host/window/window_host.h"
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <thread>
 #include <utility>
 
+#include "host/common/errors.h"
 #include "host/common/png_writer.h"
-#include "host/common/run.h"
 #include "host/common/signals.h"
 #include "host/window/keys.h"
-#include "host/window/screen.h"
-#include "pc/machine.h"
 
 namespace host {
 
 namespace {
 
 constexpr int kMaxScreenshots = 1000;
-constexpr Uint32 kLingerPollMs = 50;  // how soon a stop signal ends the lingering
+constexpr std::chrono::milliseconds kLingerPoll{50};  // how soon a stop signal ends the lingering
 
-Key key_for(SDL_Keycode sym) {
-  if (sym >= SDLK_F1 && sym <= SDLK_F12) return Key(int(Key::f1) + (sym - SDLK_F1));
-  switch (sym) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return Key::enter;
-    case SDLK_ESCAPE:
-      return Key::escape;
-    case SDLK_BACKSPACE:
-      return Key::backspace;
-    case SDLK_TAB:
-      return Key::tab;
-    case SDLK_UP:
-      return Key::up;
-    case SDLK_DOWN:
-      return Key::down;
-    case SDLK_LEFT:
-      return Key::left;
-    case SDLK_RIGHT:
-      return Key::right;
-    case SDLK_HOME:
-      return Key::home;
-    case SDLK_END:
-      return Key::end;
-    case SDLK_PAGEUP:
-      return Key::page_up;
-    case SDLK_PAGEDOWN:
-      return Key::page_down;
-    case SDLK_INSERT:
-      return Key::insert;
-    case SDLK_DELETE:
-      return Key::del;
-    case SDLK_LSHIFT:
-    case SDLK_RSHIFT:
-    case SDLK_LCTRL:
-    case SDLK_RCTRL:
-    case SDLK_LALT:
-    case SDLK_RALT:
-    case SDLK_LGUI:
-    case SDLK_RGUI:
-    case SDLK_MODE:
-    case SDLK_CAPSLOCK:
-    case SDLK_NUMLOCKCLEAR:
-    case SDLK_SCROLLLOCK:
-      return Key::modifier;
-    default:
-      return Key::other;  // characters, Space included, arrive as text input
-  }
-}
+class SteadyWallClock final : public WallClock {
+ public:
+  time_point now() const override { return std::chrono::steady_clock::now(); }
+  void sleep_until(time_point t) override { std::this_thread::sleep_until(t); }
+};
 
 }  // namespace
 
-WindowHost::WindowHost(WindowOptions options) : options_(std::move(options)) {}
+WallClock& steady_wall_clock() {
+  static SteadyWallClock clock;  // stateless
+  return clock;
+}
+
+WindowHost::WindowHost(WindowOptions options, pc::Console& console, DisplayOpener open_display,
+                       WallClock& clock)
+    : options_(std::move(options)),
+      console_(console),
+      open_display_(std::move(open_display)),
+      clock_(clock) {}
 
 WindowHost::~WindowHost() = default;
 
@@ -88,15 +50,15 @@ void WindowHost::on_frame(const pc::FrameInfo& info, const pc::Frame& frame) {
   pace(info.time_ns);
 }
 
-void WindowHost::on_time(int64_t now_ns) {
+void WindowHost::on_time(int64_t elapsed_ns) {
   if (stop_request() || !open()) return;
   pump_events(true);
-  if (stop_request() || now_ns == last_frame_ns_) return;  // a retrace's time is paced already
+  if (stop_request() || elapsed_ns == last_frame_ns_) return;  // a retrace is paced already
   // During a delay the picture is kept alive at the refresh rate, as the monitor would.
-  const auto period = static_cast<int64_t>(pc::machine().clock.period_ns());
-  if (!last_present_ns_ || now_ns - *last_present_ns_ >= period)
-    show(pc::machine().compose_now(), now_ns);
-  pace(now_ns);
+  const auto period = static_cast<int64_t>(console_.refresh_period_ns());
+  if (!last_present_ns_ || elapsed_ns - *last_present_ns_ >= period)
+    show(console_.picture(), elapsed_ns);
+  pace(elapsed_ns);
 }
 
 void WindowHost::on_stdout(std::string_view bytes) {
@@ -113,75 +75,59 @@ std::optional<int> WindowHost::stop_request() {
 void WindowHost::linger() {
   // Only a program that ran a show (showed frames) leaves its screen up; after the help
   // or a start-up failure the window closes at once.
-  if (!screen_ || stop_request() || pc::machine().frames() == 0) return;
-  show(pc::machine().compose_now(), 0);
+  if (!display_ || stop_request() || console_.frames() == 0) return;
+  display_->show(console_.picture());
   // Keys typed during the show were meant for it; only a new press ends the wait.
-  SDL_PumpEvents();
-  SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
-  while (screen_ && !signal_exit_code()) {
+  display_->discard_keys();
+  while (display_ && !signal_exit_code()) {
     if (pump_events(false)) return;
-    SDL_WaitEventTimeout(nullptr, kLingerPollMs);
+    if (display_) display_->wait_event(kLingerPoll);
   }
 }
 
 bool WindowHost::open() {
-  if (!screen_ && !closed_) screen_ = std::make_unique<Screen>(options_);
-  return screen_ != nullptr;
+  if (!display_ && !closed_) display_ = open_display_(options_);
+  return display_ != nullptr;
 }
 
 void WindowHost::show(const pc::Frame& frame, int64_t virtual_ns) {
-  screen_->show(frame);
+  display_->show(frame);
   last_present_ns_ = virtual_ns;
 }
 
 void WindowHost::pace(int64_t virtual_ns) {
-  std::this_thread::sleep_until(pacer_.due(virtual_ns, Pacer::Clock::now()));
+  clock_.sleep_until(pacer_.due(virtual_ns, clock_.now()));
 }
 
 bool WindowHost::pump_events(bool feed_machine) {
   bool pressed = false;
-  SDL_Event event;
-  while (screen_ && SDL_PollEvent(&event)) {
-    switch (event.type) {
-      case SDL_QUIT:
+  while (display_) {
+    const auto event = display_->poll_event();
+    if (!event) break;
+    switch (event->type) {
+      case WindowEvent::Type::close:
         close_window();
         break;
-      case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-          close_window();
-        } else {
-          screen_->present();  // exposed, resized, restored: draw the picture again
-        }
+      case WindowEvent::Type::redraw:
+        display_->present();
         break;
-      case SDL_KEYDOWN: {
-        const SDL_Keysym& sym = event.key.keysym;
-        const KeyPress press{key_for(sym.sym), 0, (sym.mod & KMOD_ALT) != 0};
-        const WindowAction action = window_action_for(press);
+      case WindowEvent::Type::key: {
+        const WindowAction action = window_action_for(event->press);
         if (action != WindowAction::none) {
-          if (event.key.repeat) break;
-          if (action == WindowAction::toggle_fullscreen) screen_->toggle_fullscreen();
+          if (event->repeat) break;
+          if (action == WindowAction::toggle_fullscreen) display_->toggle_fullscreen();
           if (action == WindowAction::screenshot) save_screenshot();
           break;
         }
         if (feed_machine) {
-          if (const auto key = bios_key_for(press)) pc::machine().push_key(*key);
+          if (const auto key = bios_key_for(event->press)) console_.push_key(*key);
         }
-        if (!event.key.repeat && press.key != Key::modifier) pressed = true;
+        if (!event->repeat && event->press.key != Key::modifier) pressed = true;
         break;
       }
-      case SDL_TEXTINPUT: {
+      case WindowEvent::Type::text:
         if (!feed_machine) break;
-        // Left Alt only: AltGr, which types characters on many layouts, may report as right Alt.
-        const bool alt = (SDL_GetModState() & KMOD_LALT) != 0;
-        for (const char* p = event.text.text; *p != '\0'; ++p) {
-          const auto byte = static_cast<unsigned char>(*p);
-          if (byte >= 0x80) continue;  // part of a character beyond ASCII
-          if (const auto key = bios_key_for(KeyPress{Key::character, byte, alt}))
-            pc::machine().push_key(*key);
-        }
-        break;
-      }
-      default:
+        if (const auto key = bios_key_for(event->press)) console_.push_key(*key);
         break;
     }
   }
@@ -189,14 +135,14 @@ bool WindowHost::pump_events(bool feed_machine) {
 }
 
 void WindowHost::close_window() {
-  screen_.reset();
+  display_.reset();
   closed_ = true;
 }
 
 void WindowHost::save_screenshot() const {
   // Every picture shown is the machine's last composed one, and none is composed between
   // its showing and the handling of the window's events.
-  const pc::Frame& shown = pc::machine().last_frame();
+  const pc::Frame& shown = console_.last_frame();
   if (shown.width <= 0 || shown.height <= 0) return;
   for (int n = 0; n < kMaxScreenshots; ++n) {
     char name[32];

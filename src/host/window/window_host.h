@@ -8,26 +8,27 @@
 #include <string>
 #include <string_view>
 
+#include "host/window/display.h"
 #include "host/window/pacing.h"
+#include "host/window/sdl_display.h"
 #include "host/window/window_options.h"
 #include "pc/host.h"
 
 namespace host {
-
-class Screen;
 
 // The exit code when the user closes the window during the show.
 constexpr int kExitWindowClosed = 130;
 
 class WindowHost final : public pc::Host {
  public:
-  explicit WindowHost(WindowOptions options);
+  WindowHost(WindowOptions options, pc::Console& console,
+             DisplayOpener open_display = open_sdl_display, WallClock& clock = steady_wall_clock());
   ~WindowHost() override;
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
 
   void on_frame(const pc::FrameInfo& info, const pc::Frame& frame) override;
-  void on_time(int64_t now_ns) override;
+  void on_time(int64_t elapsed_ns) override;
   void on_stdout(std::string_view bytes) override;
   std::optional<int> stop_request() override;
 
@@ -38,7 +39,6 @@ class WindowHost final : public pc::Host {
  private:
   // Opens the window the first time the program waits; false once it is closed.
   bool open();
-  // frame is always the machine's last composed picture (screenshots save that one).
   void show(const pc::Frame& frame, int64_t virtual_ns);
   void pace(int64_t virtual_ns);
   // Handles pending window events, feeding keystrokes to the machine when asked; true when
@@ -49,7 +49,10 @@ class WindowHost final : public pc::Host {
   void message(const std::string& text) const;
 
   WindowOptions options_;
-  std::unique_ptr<Screen> screen_;
+  pc::Console& console_;
+  DisplayOpener open_display_;
+  WallClock& clock_;
+  std::unique_ptr<Display> display_;
   bool closed_ = false;
   Pacer pacer_;
   std::optional<int64_t> last_frame_ns_;

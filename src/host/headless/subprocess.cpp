@@ -1,4 +1,4 @@
-#include "host/common/subprocess.h"
+#include "host/headless/subprocess.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -9,7 +9,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "host/common/run.h"
+#include "host/common/errors.h"
 
 extern char** environ;
 
@@ -52,7 +52,9 @@ PipeTo::PipeTo(const std::vector<std::string>& argv) {
   std::signal(SIGPIPE, SIG_IGN);  // a child that stops reading shows as a failed write
 }
 
-PipeTo::~PipeTo() { finish(); }
+PipeTo::~PipeTo() {
+  finish();
+}
 
 bool PipeTo::write(const void* data, size_t bytes) {
   const auto* p = static_cast<const uint8_t*>(data);

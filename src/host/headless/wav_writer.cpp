@@ -1,8 +1,8 @@
-#include "host/common/wav_writer.h"
+#include "host/headless/wav_writer.h"
 
 #include <array>
 
-#include "host/common/run.h"
+#include "host/common/errors.h"
 
 namespace host {
 
@@ -25,8 +25,8 @@ WavWriter::WavWriter(const std::string& path, uint32_t rate, uint16_t channels)
 }
 
 void WavWriter::header(uint32_t data_bytes) {
-  std::array<uint8_t, 44> h{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E',
-                            'f', 'm', 't', ' ', 16, 0, 0, 0};
+  std::array<uint8_t, 44> h{'R', 'I', 'F', 'F', 0,   0,   0,  0, 'W', 'A',
+                            'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0,   0};
   put32(h, 4, 36 + data_bytes);
   put16(h, 20, 1);  // PCM
   put16(h, 22, channels_);

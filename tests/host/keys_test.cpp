@@ -1,10 +1,7 @@
-// The window's keyboard mapping and picture layout; header-only, so no display is needed.
-#include <gtest/gtest.h>
-
-#include <chrono>
-
+// Which keystrokes reach the program and which ones the window keeps; no display needed.
 #include "host/window/keys.h"
-#include "host/window/pacing.h"
+
+#include <gtest/gtest.h>
 
 namespace host {
 namespace {
@@ -68,35 +65,6 @@ TEST(WindowKeys, WindowActions) {
   EXPECT_EQ(window_action_for({Key::f12}), WindowAction::screenshot);
   EXPECT_EQ(window_action_for({Key::enter}), WindowAction::none);
   EXPECT_EQ(window_action_for({Key::character, U'f'}), WindowAction::none);
-}
-
-TEST(WindowLayout, FitsA43RectangleCentred) {
-  EXPECT_EQ(fit_4_3(1280, 960), (Rect{0, 0, 1280, 960}));
-  EXPECT_EQ(fit_4_3(1920, 1080), (Rect{240, 0, 1440, 1080}));
-  EXPECT_EQ(fit_4_3(1400, 1100), (Rect{0, 25, 1400, 1050}));
-  EXPECT_EQ(fit_4_3(1300, 700), (Rect{183, 0, 933, 700}));
-  EXPECT_EQ(fit_4_3(0, 700), Rect{});
-}
-
-TEST(WindowPacing, FollowsVirtualTimeFromTheFirstCall) {
-  using std::chrono::milliseconds;
-  Pacer pacer;
-  const Pacer::Clock::time_point t0{};
-  const int64_t v0 = 5'000'000'000;
-  EXPECT_EQ(pacer.due(v0, t0), t0);
-  EXPECT_EQ(pacer.due(v0 + 14'000'000, t0 + milliseconds(2)), t0 + milliseconds(14));
-  // Slightly late: still due at its own time, so the next frames catch up.
-  EXPECT_EQ(pacer.due(v0 + 28'000'000, t0 + milliseconds(60)), t0 + milliseconds(28));
-}
-
-TEST(WindowPacing, FarBehindMovesTheAnchorInsteadOfRacing) {
-  using std::chrono::milliseconds;
-  Pacer pacer;
-  const Pacer::Clock::time_point t0{};
-  pacer.due(0, t0);
-  const auto late = t0 + milliseconds(500);
-  EXPECT_EQ(pacer.due(14'000'000, late), late);
-  EXPECT_EQ(pacer.due(28'000'000, late), late + milliseconds(14));
 }
 
 }  // namespace

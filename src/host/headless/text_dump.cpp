@@ -1,4 +1,4 @@
-#include "host/common/text_dump.h"
+#include "host/headless/text_dump.h"
 
 #include "pc/cp437.h"
 
@@ -21,15 +21,14 @@ void append_utf8(std::string& out, char32_t c) {
 
 }  // namespace
 
-std::string text_dump(const pc::Vga& vga) {
-  constexpr int kCols = 80, kRows = 25;
+std::string text_dump(const pc::TextScreen& screen) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string chars, attrs;
-  for (int row = 0; row < kRows; ++row) {
-    for (int col = 0; col < kCols; ++col) {
-      const uint16_t cell = uint16_t((vga.latched_start() + row * kCols + col) & 0x3FFF);
-      append_utf8(chars, pc::kCp437[vga.plane(0)[cell]]);
-      const uint8_t a = vga.plane(1)[cell];
+  for (int row = 0; row < pc::TextScreen::kRows; ++row) {
+    for (int col = 0; col < pc::TextScreen::kColumns; ++col) {
+      const size_t cell = size_t(row * pc::TextScreen::kColumns + col);
+      append_utf8(chars, pc::kCp437[screen.characters[cell]]);
+      const uint8_t a = screen.attributes[cell];
       attrs += kHex[a >> 4];
       attrs += kHex[a & 15];
     }

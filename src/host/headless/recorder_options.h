@@ -1,0 +1,41 @@
+// The recorder's command line: its options, then "--" and the program's arguments.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/common/settings.h"
+#include "host/headless/frame_set.h"
+
+namespace host {
+
+struct RecorderOptions {
+  bool silent = false;  // run intro_korb_silent's program instead of intro_korb's
+  std::string out_dir = ".";
+  std::optional<FrameSet> png_frames;
+  uint64_t every = 0;  // also every K-th frame as PNG
+  std::optional<FrameSet> text_frames;
+  bool final_screen = false;
+  std::string stdout_file;
+  std::string hash_log;
+  std::string wav;    // the sound card's output
+  std::string video;  // picture and sound, through ffmpeg
+  std::vector<uint64_t> key_at;
+  uint64_t max_frames = 0;  // 0: no limit
+  Settings settings;        // KORB_* from the environment, then the options that set them
+  std::vector<std::string> program_args;
+};
+
+struct ParsedCommandLine {
+  std::optional<RecorderOptions> options;  // nothing when help was asked for or on an error
+  bool help = false;                       // --help or -h before "--"
+  std::string error;
+};
+
+// Parses the recorder's arguments (without the program name) over the KORB_* settings.
+ParsedCommandLine parse_recorder_args(const std::vector<std::string>& args);
+std::string recorder_usage();
+
+}  // namespace host

@@ -1,0 +1,101 @@
+// The recorder's command line, and the headless host against a fake console and audio
+// source: sound in lockstep with virtual time, keys at chosen frames, the frame limit.
+#include "host/headless/recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/headless/recorder_options.h"
+#include "support/fake_console.h"
+
+namespace host {
+namespace {
+
+struct ParseCase {
+  const char* name;
+  std::vector<std::string> args;
+  bool help;
+  std::string error;  // empty: parsed
+};
+
+class RecorderCommandLine : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(RecorderCommandLine, ParsesOrSaysWhy) {
+  const ParseCase& c = GetParam();
+  const ParsedCommandLine parsed = parse_recorder_args(c.args);
+  EXPECT_EQ(parsed.help, c.help);
+  if (c.help) return;
+  EXPECT_EQ(parsed.error, c.error);
+  EXPECT_EQ(parsed.options.has_value(), c.error.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecorderCommandLine,
+    ::testing::Values(
+        ParseCase{"nothing", {}, false, ""}, ParseCase{"help", {"--help"}, true, ""},
+        ParseCase{"help_after_options", {"--silent", "--out", "x", "-h"}, true, ""},
+        ParseCase{"help_after_an_error", {"--bogus", "--help"}, true, ""},
+        ParseCase{"help_after_dashes_is_the_programs", {"--", "--help"}, false, ""},
+        ParseCase{"unknown", {"--bogus"}, false, "unknown option '--bogus'"},
+        ParseCase{"missing_value", {"--out"}, false, "--out needs a value"},
+        ParseCase{
+            "bad_number", {"--max-frames", "1e3"}, false, "bad number for --max-frames: '1e3'"},
+        ParseCase{"every_zero", {"--every", "0"}, false, "--every needs a number above 0"},
+        ParseCase{"bad_list", {"--frames", "5-2"}, false, "bad frame list for --frames: '5-2'"},
+        ParseCase{"bad_seed", {"--seed", "-1"}, false, "bad value for KORB_SEED: '-1'"}),
+    [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+
+TEST(RecorderCommandLine, ProgramArgumentsFollowTheDashes) {
+  const auto parsed = parse_recorder_args({"--silent", "--key-at", "3", "--", "-nogus", "-e"});
+  ASSERT_TRUE(parsed.options);
+  EXPECT_TRUE(parsed.options->silent);
+  EXPECT_EQ(parsed.options->key_at, std::vector<uint64_t>{3});
+  EXPECT_EQ(parsed.options->program_args, (std::vector<std::string>{"-nogus", "-e"}));
+}
+
+TEST(RecorderCommandLine, UsageListsEveryOptionOnItsOwnLine) {
+  const std::string usage = recorder_usage();
+  for (const char* option : {"--silent", "--out DIR", "--frames LIST", "--every K", "--text LIST",
+                             "--final", "--stdout FILE", "--hash-log FILE", "--wav FILE",
+                             "--video FILE", "--seed N", "--key-at N", "--max-frames N", "--help"})
+    EXPECT_NE(usage.find(std::string("\n  ") + option + " "), std::string::npos) << option;
+}
+
+TEST(HeadlessHost, RendersSoundInLockstepWithVirtualTime) {
+  korb_test::FakeConsole console;
+  korb_test::FakeAudio audio;  // 1000 frames a second
+  RecorderOptions options;
+  HeadlessHost host(options, console, audio);
+  host.on_power_on();
+  host.on_time(0);
+  EXPECT_EQ(audio.rendered, 0u);
+  host.on_time(14'285'714);  // a retrace at 70 Hz: 14 whole frames are due
+  EXPECT_EQ(audio.rendered, 14u);
+  host.on_time(800'999'999);
+  EXPECT_EQ(audio.rendered, 800u) << "never ahead of the clock";
+  host.on_time(9'000'000'000);
+  EXPECT_EQ(audio.rendered, 9000u) << "a long delay in chunks, none lost";
+}
+
+TEST(HeadlessHost, PressesKeysAtChosenFramesAndStopsAtTheLimit) {
+  korb_test::FakeConsole console;
+  korb_test::FakeAudio audio;
+  RecorderOptions options;
+  options.key_at = {0, 2, 2};
+  options.max_frames = 3;
+  HeadlessHost host(options, console, audio);
+  host.on_power_on();
+  EXPECT_EQ(console.keys.size(), 1u) << "key-at 0 waits before the program starts";
+  for (uint64_t n = 1; n <= 3; ++n) {
+    EXPECT_FALSE(host.stop_request()) << "before frame " << n;
+    host.on_frame({n, 0x13, int64_t(n) * 14'000'000}, console.frame);
+  }
+  EXPECT_EQ(console.keys, (std::vector<uint16_t>{0x3920, 0x3920, 0x3920}));
+  EXPECT_EQ(host.stop_request(), 0) << "ends with exit code 0 after the last frame asked for";
+  EXPECT_EQ(host.frames(), 3u);
+}
+
+}  // namespace
+}  // namespace host

@@ -1,0 +1,222 @@
+// The window host against a fake display, clock and console: pacing by virtual time, keys
+// into the machine, the final screen lingering after a show.
+#include "host/window/window_host.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "host/window/pacing.h"
+#include "support/fake_console.h"
+
+namespace host {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::nanoseconds;
+using Type = WindowEvent::Type;
+
+WindowEvent event(Type type) {
+  return {type, {}};
+}
+
+// Events come in batches: the first waits from the start, each later one arrives when the
+// host waits for events. When none is left, the window closes, so a host that waits forever
+// ends anyway and the test sees it.
+struct DisplayLog {
+  std::deque<std::vector<WindowEvent>> batches;
+  std::deque<WindowEvent> queue;
+  int shown = 0;
+  int presented = 0;
+  int fullscreen_toggles = 0;
+  int opened = 0;
+  bool ran_out = false;
+};
+
+class FakeDisplay final : public Display {
+ public:
+  explicit FakeDisplay(DisplayLog& log) : log_(log) { take_batch(); }
+  void show(const pc::Frame&) override { ++log_.shown; }
+  void present() override { ++log_.presented; }
+  void toggle_fullscreen() override { ++log_.fullscreen_toggles; }
+  std::optional<WindowEvent> poll_event() override {
+    if (log_.queue.empty()) return std::nullopt;
+    const WindowEvent e = log_.queue.front();
+    log_.queue.pop_front();
+    return e;
+  }
+  void wait_event(std::chrono::milliseconds) override {
+    if (!log_.queue.empty()) return;
+    if (log_.batches.empty()) {
+      log_.ran_out = true;
+      log_.queue.push_back(event(Type::close));
+      return;
+    }
+    take_batch();
+  }
+  void discard_keys() override {
+    std::erase_if(log_.queue,
+                  [](const WindowEvent& e) { return e.type == Type::key || e.type == Type::text; });
+  }
+
+ private:
+  void take_batch() {
+    if (log_.batches.empty()) return;
+    for (const WindowEvent& e : log_.batches.front()) log_.queue.push_back(e);
+    log_.batches.pop_front();
+  }
+  DisplayLog& log_;
+};
+
+// Time passes only when the host sleeps.
+class FakeClock final : public WallClock {
+ public:
+  time_point now() const override { return now_; }
+  void sleep_until(time_point t) override {
+    sleeps.push_back(t);
+    if (t > now_) now_ = t;
+  }
+  std::vector<time_point> sleeps;
+
+ private:
+  time_point now_{};
+};
+
+WindowEvent key(Key k, bool alt = false) {
+  return {Type::key, KeyPress{k, 0, alt}};
+}
+WindowEvent text(char c) {
+  return {Type::text, KeyPress{Key::character, char32_t(c)}};
+}
+
+class WindowHostTest : public ::testing::Test {
+ protected:
+  WindowHost make_host() {
+    return WindowHost(
+        {"test", 1, false}, console,
+        [this](const WindowOptions&) {
+          ++display.opened;
+          return std::make_unique<FakeDisplay>(display);
+        },
+        clock);
+  }
+  // Frames 1..n at the refresh period from virtual time 0, each followed by its on_time.
+  void play_frames(WindowHost& host, int n) {
+    for (int i = 0; i < n; ++i) {
+      const auto t = int64_t(i * console.period_ns);
+      console.frame_count = uint64_t(i + 1);
+      host.on_frame({uint64_t(i + 1), 0x13, t}, console.frame);
+      host.on_time(t);
+    }
+  }
+
+  korb_test::FakeConsole console;
+  DisplayLog display;
+  FakeClock clock;
+};
+
+TEST(Pacer, FollowsVirtualTimeFromTheFirstCall) {
+  Pacer pacer;
+  const Pacer::Clock::time_point t0{};
+  const int64_t v0 = 5'000'000'000;
+  EXPECT_EQ(pacer.due(v0, t0), t0);
+  EXPECT_EQ(pacer.due(v0 + 14'000'000, t0 + milliseconds(2)), t0 + milliseconds(14));
+  // Slightly late: still due at its own time, so the next frames catch up.
+  EXPECT_EQ(pacer.due(v0 + 28'000'000, t0 + milliseconds(60)), t0 + milliseconds(28));
+}
+
+TEST(Pacer, FarBehindMovesTheAnchorInsteadOfRacing) {
+  Pacer pacer;
+  const Pacer::Clock::time_point t0{};
+  pacer.due(0, t0);
+  const auto late = t0 + milliseconds(500);
+  EXPECT_EQ(pacer.due(14'000'000, late), late);
+  EXPECT_EQ(pacer.due(28'000'000, late), late + milliseconds(14));
+}
+
+TEST_F(WindowHostTest, ShowsEveryFrameOnceAtItsVirtualTime) {
+  WindowHost host = make_host();
+  play_frames(host, 5);
+  EXPECT_EQ(display.opened, 1);
+  EXPECT_EQ(display.shown, 5);
+  EXPECT_EQ(console.pictures, 0) << "a retrace's own picture is shown, none composed again";
+  ASSERT_EQ(clock.sleeps.size(), 5u) << "one wait per frame, none for the retrace's time";
+  for (size_t i = 0; i < 5; ++i)
+    EXPECT_EQ(clock.sleeps[i] - clock.sleeps[0],
+              nanoseconds(int64_t(double(i) * console.period_ns)));
+}
+
+TEST_F(WindowHostTest, KeepsThePictureAliveAtTheRefreshRateDuringADelay) {
+  WindowHost host = make_host();
+  play_frames(host, 1);
+  // An 800 ms delay, reported every 10 ms, as the machine reports a program's delay.
+  for (int ms = 10; ms <= 800; ms += 10) host.on_time(int64_t(ms) * 1'000'000);
+  // Never more pictures than the monitor shows, never a gap of two refresh periods.
+  EXPECT_LE(console.pictures, int(800e6 / console.period_ns));
+  EXPECT_GE(console.pictures, int(800e6 / (2 * console.period_ns)));
+  EXPECT_EQ(display.shown, 1 + console.pictures);
+  EXPECT_EQ(clock.now() - clock.sleeps.front(), milliseconds(800)) << "paced through the delay";
+}
+
+TEST_F(WindowHostTest, TypedKeysReachTheMachineAndWindowKeysDoNot) {
+  display.batches = {{text('a'), key(Key::escape), key(Key::f5), key(Key::f11), key(Key::f12),
+                      key(Key::enter, true), key(Key::modifier), text('b')}};
+  WindowHost host = make_host();
+  console.frame.width = 0;  // nothing to screenshot, so no file is written
+  play_frames(host, 1);
+  EXPECT_EQ(console.keys, (std::vector<uint16_t>{0x1E61, 0x011B, 0x3F00, 0x3062}));
+  EXPECT_EQ(display.fullscreen_toggles, 2) << "F11 and Alt+Enter";
+}
+
+TEST_F(WindowHostTest, ClosingTheWindowStopsTheProgram) {
+  WindowHost host = make_host();
+  play_frames(host, 2);
+  EXPECT_FALSE(host.stop_request());
+  display.queue.push_back(event(Type::close));
+  play_frames(host, 1);
+  EXPECT_EQ(host.stop_request(), kExitWindowClosed);
+}
+
+TEST_F(WindowHostTest, FinalScreenStaysUntilANewKeyPressThatNeverReachesTheMachine) {
+  WindowHost host = make_host();
+  play_frames(host, 3);
+  const size_t keys_of_show = console.keys.size();
+  // Typed during the show but not yet handled: meant for the show, dropped.
+  display.queue = {key(Key::escape), text('x')};
+  display.batches = {{key(Key::modifier)}, {event(Type::redraw)},        {key(Key::f11)},
+                     {text('q')},          {key(Key::other), text('q')}, {key(Key::escape)}};
+  host.linger();
+  EXPECT_FALSE(display.ran_out);
+  EXPECT_EQ(display.batches.size(), 1u) << "ended by the first new key press, not by a modifier, "
+                                           "a redraw, a window key or text alone";
+  EXPECT_EQ(console.keys.size(), keys_of_show) << "no key reaches the program while lingering";
+  EXPECT_GE(display.presented, 1) << "redrawn when exposed";
+}
+
+TEST_F(WindowHostTest, ClosingTheWindowEndsTheLingering) {
+  WindowHost host = make_host();
+  play_frames(host, 1);
+  display.batches = {{event(Type::redraw)}, {event(Type::close)}};
+  host.linger();
+  EXPECT_FALSE(display.ran_out);
+  EXPECT_TRUE(display.batches.empty());
+}
+
+TEST_F(WindowHostTest, NoLingeringWithoutAShowNorWithoutAWindow) {
+  {
+    WindowHost host = make_host();
+    host.linger();  // never opened: returns at once
+    EXPECT_EQ(display.opened, 0);
+  }
+  WindowHost host = make_host();
+  host.on_time(10'000'000);  // opened during the start-up's delay, no frame yet
+  EXPECT_EQ(display.opened, 1);
+  host.linger();
+  EXPECT_FALSE(display.ran_out) << "a program that showed no frame leaves no screen up";
+}
+
+}  // namespace
+}  // namespace host
