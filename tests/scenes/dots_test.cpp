@@ -236,6 +236,7 @@ TEST_P(DotsWithKey, EachPhaseRunsOneFrame) {
   std::filesystem::remove_all(run.dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(KeyAt, DotsWithKey, ::testing::Values(1000, 300));
+INSTANTIATE_TEST_SUITE_P(KeyAt, DotsWithKey, ::testing::Values(1000, 300),
+                         [](const auto& info) { return "Frame" + std::to_string(info.param); });
 
 }  // namespace

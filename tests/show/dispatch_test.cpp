@@ -24,7 +24,9 @@ struct DispatchCase {
   Runs runs;
 };
 
-void PrintTo(const DispatchCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DispatchCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 // Frames of one pass of the show, measured once.
 uint64_t frames_of_one_show() {
