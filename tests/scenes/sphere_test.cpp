@@ -117,8 +117,7 @@ class SphereScene : public ::testing::Test {
   static void SetUpTestSuite() {
     screens_.clear();
     run_ = std::make_unique<korb_test::SceneRun>(korb_test::run_scene(
-        sphere,
-        {.clock_ms = 1000, .each_frame = [](uint64_t) { screens_.push_back(screen_shown()); }}));
+        sphere, {.each_frame = [](uint64_t) { screens_.push_back(screen_shown()); }}));
   }
   static void TearDownTestSuite() {
     run_.reset();
