@@ -6,7 +6,8 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 SECONDS_TO_RUN="${1:-600}"
 shift || true
 source "$ROOT/scripts/packages.sh"
-install_missing clang libclang-rt-14-dev cmake ninja-build libpng-dev zlib1g-dev console-setup-linux
+install_missing clang libclang-rt-14-dev cmake ninja-build libpng-dev zlib1g-dev libxxhash-dev \
+  console-setup-linux
 cmake -S "$ROOT" -B "$ROOT/build-fuzz" -G Ninja -DKORB_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$ROOT/build-fuzz" --target korb_mod_fuzz

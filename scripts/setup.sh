@@ -8,7 +8,8 @@ source "$ROOT/scripts/packages.sh"
 
 # sox is for checking the sound by ear and eye (play, spectrogram of a recorded WAV).
 install_missing build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev zlib1g-dev \
-  libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux ffmpeg sox tecnoballz-data
+  libxxhash-dev libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux ffmpeg sox \
+  tecnoballz-data
 
 cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >&2
 cmake --build "$ROOT/build" -j"$(nproc)" >&2

@@ -49,19 +49,19 @@ struct Picture {
 
 namespace detail {
 
-inline bool IsPlainBlank(const Cell& c) {
+inline bool is_plain_blank(const Cell& c) {
   return c.ch == ' ' && (c.attr == kAnyForeground || (c.attr & 0x70) == 0);
 }
 
 // Code point to CP437 code; the lowest code wins, and 0x00 (also shown blank) never does.
-inline std::optional<uint8_t> ToCp437(char32_t cp) {
+inline std::optional<uint8_t> to_cp437(char32_t cp) {
   for (int code = 1; code < 256; ++code) {
     if (char32_t(pc::kCp437[code]) == cp) return uint8_t(code);
   }
   return std::nullopt;
 }
 
-inline int HexDigit(char c) {
+inline int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -71,10 +71,10 @@ inline int HexDigit(char c) {
 }  // namespace detail
 
 // Reads a picture in source form. On a fault returns nothing and says where in error.
-inline std::optional<Picture> ParsePicture(std::string_view source, std::string& error) {
+inline std::optional<Picture> parse_picture(std::string_view source, std::string& error) {
   Picture picture;
   std::map<char, int> keys;
-  for (char c : std::string_view("0123456789ABCDEF")) keys[c] = detail::HexDigit(c);
+  for (char c : std::string_view("0123456789ABCDEF")) keys[c] = detail::hex_digit(c);
   keys[' '] = keys['.'] = kAnyForeground;
 
   enum class Section { kHead, kText, kColours } section = Section::kHead;
@@ -98,7 +98,7 @@ inline std::optional<Picture> ParsePicture(std::string_view source, std::string&
         const std::string_view bytes = std::string_view(line).substr(1);
         std::u32string cells;
         for (size_t at = 0; at < bytes.size();) {
-          const auto code_point = tool_io::DecodeUtf8(bytes, at);
+          const auto code_point = tool_io::decode_utf8(bytes, at);
           if (!code_point) return fail(here() + "not UTF-8");
           cells.push_back(*code_point);
         }
@@ -119,10 +119,10 @@ inline std::optional<Picture> ParsePicture(std::string_view source, std::string&
       std::string letter, hex;
       words >> letter >> hex;
       if (letter.size() != 1 || keys.count(letter[0]) || hex.size() != 2 ||
-          detail::HexDigit(hex[0]) < 0 || detail::HexDigit(hex[1]) < 0) {
+          detail::hex_digit(hex[0]) < 0 || detail::hex_digit(hex[1]) < 0) {
         return fail(here() + "\"key\" wants a new letter and two hex digits");
       }
-      keys[letter[0]] = detail::HexDigit(hex[0]) * 16 + detail::HexDigit(hex[1]);
+      keys[letter[0]] = detail::hex_digit(hex[0]) * 16 + detail::hex_digit(hex[1]);
     } else if (word == "text" && section == Section::kHead) {
       section = Section::kText;
     } else if (word == "colours" && section == Section::kText) {
@@ -142,7 +142,7 @@ inline std::optional<Picture> ParsePicture(std::string_view source, std::string&
     std::vector<Cell> cells;
     for (size_t c = 0; c < text[l].size(); ++c) {
       const std::string at = where + " column " + std::to_string(c);
-      const auto ch = detail::ToCp437(text[l][c]);
+      const auto ch = detail::to_cp437(text[l][c]);
       if (!ch) return fail(at + ": character not in code page 437");
       const char letter = c < colours[l].size() ? colours[l][c] : ' ';
       const auto key = keys.find(letter);
@@ -160,7 +160,7 @@ inline std::optional<Picture> ParsePicture(std::string_view source, std::string&
 // Crunches a picture: colour codes only where the colour changes, runs of blanks and of
 // repeated characters as run codes (at most 256 cells each), trailing blanks on black left
 // out, and a new-line code after every one of the picture's lines.
-inline std::vector<uint8_t> Encode(const Picture& picture) {
+inline std::vector<uint8_t> encode(const Picture& picture) {
   std::vector<uint8_t> out;
   int attr = 0;
   auto set_attribute = [&](int target) {
@@ -176,7 +176,7 @@ inline std::vector<uint8_t> Encode(const Picture& picture) {
     static const std::vector<Cell> kEmpty;
     const auto& line = l < int(picture.lines.size()) ? picture.lines[l] : kEmpty;
     int end = int(line.size());
-    while (end > 0 && detail::IsPlainBlank(line[end - 1])) --end;
+    while (end > 0 && detail::is_plain_blank(line[end - 1])) --end;
     for (int i = 0; i < end;) {
       const Cell& cell = line[i];
       set_attribute(cell.attr == kAnyForeground ? attr & 0x8F : cell.attr);

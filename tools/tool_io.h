@@ -14,7 +14,7 @@ namespace tool_io {
 
 // Decodes the UTF-8 character at s[at] and moves at past the bytes it read. A malformed
 // character gives nothing; at then stands at the first byte that does not belong to it.
-inline std::optional<char32_t> DecodeUtf8(std::string_view s, size_t& at) {
+inline std::optional<char32_t> decode_utf8(std::string_view s, size_t& at) {
   const uint8_t lead = uint8_t(s[at++]);
   const int extra = lead < 0x80         ? 0
                     : (lead >> 5) == 6  ? 1
@@ -32,7 +32,7 @@ inline std::optional<char32_t> DecodeUtf8(std::string_view s, size_t& at) {
 
 // Rewrites the file only when its content changes, so dependents are not rebuilt needlessly,
 // and through a temporary file, so a failed write leaves no truncated output behind.
-inline void WriteIfChanged(const std::filesystem::path& path, const std::string& content) {
+inline void write_if_changed(const std::filesystem::path& path, const std::string& content) {
   std::ifstream old(path, std::ios::binary);
   if (old && std::string(std::istreambuf_iterator<char>(old), {}) == content) return;
   std::filesystem::path temp = path;

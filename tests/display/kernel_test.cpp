@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "pc/io.h"
 #include "pc/machine.h"
 
@@ -44,6 +46,14 @@ struct PixelCase {
   uint8_t bit;
 };
 
+std::string coordinate(int v) {
+  return v < 0 ? "Minus" + std::to_string(-v) : std::to_string(v);
+}
+
+void PrintTo(const PixelCase& c, std::ostream* os) {
+  *os << "pixel (" << c.x << ", " << c.y << ")";
+}
+
 class PixelTest : public KernelTest, public ::testing::WithParamInterface<PixelCase> {};
 
 TEST_P(PixelTest, SetsTheBitTheTablesName) {
@@ -66,7 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PixelCase{3, 480, 38400, 0x10},
                       // outside 0..640 x 0..480 nothing is drawn
                       PixelCase{-1, 5, 0xFFFF, 0}, PixelCase{641, 5, 0xFFFF, 0},
-                      PixelCase{5, -1, 0xFFFF, 0}, PixelCase{5, 481, 0xFFFF, 0}));
+                      PixelCase{5, -1, 0xFFFF, 0}, PixelCase{5, 481, 0xFFFF, 0}),
+    [](const auto& info) {
+      return "X" + coordinate(info.param.x) + "Y" + coordinate(info.param.y);
+    });
 
 TEST_F(KernelTest, PixelIsSkippedWhenTheTablesGiveNoBitOfTheByte) {
   fill_320_tables();  // entries above 319 are zero: x - shift_xII[x] is not 0..7

@@ -1,6 +1,7 @@
 // The machine clock, the text console and the DOS run-time as the program relies on them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,16 @@ struct RefreshCase {
   double seconds;
 };
 
+std::string mode_name(uint8_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "Mode%02X", mode);
+  return text;
+}
+
+void PrintTo(const RefreshCase& c, std::ostream* os) {
+  *os << mode_name(c.mode) << ", " << c.waits << " waits";
+}
+
 class ClockTest : public RuntimeTest, public ::testing::WithParamInterface<RefreshCase> {};
 
 TEST_P(ClockTest, OneFramePerRetraceWaitAtTheModesRate) {
@@ -49,7 +60,8 @@ TEST_P(ClockTest, OneFramePerRetraceWaitAtTheModesRate) {
 INSTANTIATE_TEST_SUITE_P(Modes, ClockTest,
                          ::testing::Values(RefreshCase{0x03, 701, 701 / 70.086},
                                            RefreshCase{0x13, 1, 1 / 70.086},
-                                           RefreshCase{0x12, 599, 599 / 59.94}));
+                                           RefreshCase{0x12, 599, 599 / 59.94}),
+                         [](const auto& info) { return mode_name(info.param.mode); });
 
 TEST_F(RuntimeTest, AfterADelayTheNextRetraceIsOnTheModesGrid) {
   m.set_video_mode(0x03);

@@ -2,6 +2,9 @@
 // the read map, chain-4, 64 KB wrap, DAC protocol, palettes per mode, display start latch.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "pc/compose.h"
 #include "pc/io.h"
 #include "pc/machine.h"
@@ -95,6 +98,16 @@ struct PaletteCase {
   pc::Rgb6 colour;    // default DAC colour shown
 };
 
+std::string palette_case_name(const PaletteCase& c) {
+  char text[32];
+  std::snprintf(text, sizeof text, "Mode%02XIndex%d", c.mode, c.index);
+  return text;
+}
+
+void PrintTo(const PaletteCase& c, std::ostream* os) {
+  *os << palette_case_name(c);
+}
+
 class DefaultPaletteTest : public VgaTest, public ::testing::WithParamInterface<PaletteCase> {};
 
 TEST_P(DefaultPaletteTest, ModeSetLoadsThatModesPalettes) {
@@ -115,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, DefaultPaletteTest,
                                            PaletteCase{0x0D, 9, 0x11, {21, 21, 63}},
                                            PaletteCase{0x0D, 15, 0x17, {63, 63, 63}},
                                            PaletteCase{0x13, 1, 0x01, {0, 0, 42}},
-                                           PaletteCase{0x13, 15, 0x0F, {63, 63, 63}}));
+                                           PaletteCase{0x13, 15, 0x0F, {63, 63, 63}}),
+                         [](const auto& info) { return palette_case_name(info.param); });
 
 TEST_F(VgaTest, DisplayStartTakesEffectAtTheNextRetrace) {
   m.set_video_mode(0x0D);

@@ -1,61 +1,52 @@
-// The dots scene as the show runs it: intro_korb_silent without a key, where the sphere
-// takes frames 1 to 1000 and the dots scene frames 1001 to 2954 (mode 0x12). Frame 1001 is
-// the first retrace wait of the scene and shows page A with the signature only; after that,
-// what the scene's k-th frame draws (and the dots' colour it sets) is on screen in frame
-// 1001 + k. Dots are the lit pixels of columns 0 to 479, rows 60 to 400; the signature is
-// everything lit from column 480 on.
+// The dots scene on a machine of its own; it sets up everything it reads, so it draws as
+// in the show, where it follows the sphere and runs from show frame 1001 to 2954 (mode
+// 0x12). Scene frame 1 is the first retrace wait of the scene and shows page A with the
+// signature only; after that, what the scene's k-th frame draws (and the dots' colour it
+// sets) is on screen in scene frame 1 + k. Dots are the lit pixels of columns 0 to 479,
+// rows 60 to 400; the signature is everything lit from column 480 on.
+#include "scenes/dots/dots.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "pc/compose.h"
+#include "scenes/sphere/sphere.h"
 #include "support/golden.h"
-#include "support/recorder.h"
+#include "support/scene_run.h"
+#include "support/show_length.h"
 
 namespace {
 
-constexpr int kFirstFrame = 1001;
-constexpr int kLastFrame = 2954;
+using korb_test::dac;
+using korb_test::Rgb;
+using korb_test::SceneRun;
 
-// Frame on screen after the scene's k-th frame.
+constexpr int kSceneFrames = int(korb_test::kDotsFrames);
+
+// Scene frame on screen after the scene's k-th frame.
 constexpr int shown_after(int k) {
-  return kFirstFrame + k;
+  return 1 + k;
 }
 
-struct Rgb {
-  int r, g, b;
-  auto operator<=>(const Rgb&) const = default;
-};
-
-// A DAC colour as the screen shows it (6 bits widened to 8).
-Rgb dac(uint8_t r, uint8_t g, uint8_t b) {
-  return {pc::widen6(r), pc::widen6(g), pc::widen6(b)};
-}
-
-// A recorded frame read back, with its pixels as colours.
+// A frame's picture, with its pixels as colours.
 struct Picture {
   pc::Frame frame;
   explicit Picture(pc::Frame f) : frame(std::move(f)) {}
   int width() const { return frame.width; }
   int height() const { return frame.height; }
-  Rgb at(int x, int y) const {
-    const uint8_t* p = &frame.rgba[(size_t(y) * frame.width + x) * 4];
-    return {p[0], p[1], p[2]};
-  }
-  bool lit(int x, int y) const { return at(x, y) != Rgb{0, 0, 0}; }
+  Rgb at(int x, int y) const { return korb_test::at(frame, x, y); }
+  bool lit(int x, int y) const { return at(x, y) != Rgb{}; }
 };
 
-Picture read_picture(const std::filesystem::path& dir, int n) {
-  pc::Frame f = korb_test::read_png(dir / korb_test::png_name(n));
+Picture picture_of(const SceneRun& run, int n) {
+  pc::Frame f = run.frame(uint64_t(n));
   if (f.width != 640 || f.height != 480) {
     ADD_FAILURE() << "no 640x480 picture of frame " << n;
     f = {640, 480, std::vector<uint8_t>(640 * 480 * 4)};  // black, so the checks go on
@@ -93,35 +84,28 @@ const std::vector<int> kFormFrames = {363, 364, 424, 484, 485, 605, 606,
 class DotsScene : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    std::ostringstream frames;
-    frames << kFirstFrame << ",2744-2754," << kLastFrame;
-    for (int k : kColourFrames) frames << ',' << shown_after(k);
-    for (int k : kFormFrames) frames << ',' << shown_after(k);
-    // One run for the whole suite; the folder is per process, as ctest runs cases apart.
-    run_ = std::make_unique<korb_test::RecorderRun>(korb_test::run_recorder(
-        "dots", {"--silent", "--seed", "1000", "--frames", frames.str(), "--hash-log", "hash.log",
-                 "--max-frames", std::to_string(kLastFrame + 1)}));
+    std::vector<uint64_t> frames = {1, uint64_t(kSceneFrames)};
+    for (int k = 1744; k <= 1754; ++k) frames.push_back(uint64_t(k));
+    for (int k : kColourFrames) frames.push_back(uint64_t(shown_after(k)));
+    for (int k : kFormFrames) frames.push_back(uint64_t(shown_after(k)));
+    run_ = std::make_unique<SceneRun>(korb_test::run_scene(DOTS, {.pictures = frames}));
   }
-  static void TearDownTestSuite() {
-    std::filesystem::remove_all(run_->dir);
-    run_.reset();
-  }
-  static Picture frame(int f) { return read_picture(run_->dir, f); }
+  static void TearDownTestSuite() { run_.reset(); }
+  static Picture frame(int f) { return picture_of(*run_, f); }
 
-  static std::unique_ptr<korb_test::RecorderRun> run_;
+  static std::unique_ptr<SceneRun> run_;
 };
 
-std::unique_ptr<korb_test::RecorderRun> DotsScene::run_;
+std::unique_ptr<SceneRun> DotsScene::run_;
 
 // Phase 1 (the figure) lasts 1560 frames, phase 2 (one flower fewer per frame from 193) 193
 // frames, phase 3 (the wipe) 201 frames: 1954 frames of mode 0x12.
 TEST_F(DotsScene, PhaseLengthsWithoutKey) {
-  ASSERT_EQ(run_->exit_code, 0) << run_->stderr_text;
-  const auto log = korb_test::read_hash_log(run_->dir / "hash.log");
-  ASSERT_EQ(log.size(), size_t(kLastFrame + 1));
+  ASSERT_EQ(run_->exit_code, 0);
+  const auto& log = run_->log;
+  ASSERT_EQ(log.size(), size_t(kSceneFrames));
   for (const auto& line : log) {
-    const bool dots = line.frame >= kFirstFrame && line.frame <= kLastFrame;
-    EXPECT_EQ(line.mode == "12", dots) << "frame " << line.frame << " mode " << line.mode;
+    EXPECT_EQ(line.mode, "12") << "frame " << line.frame;
   }
   // The fade's last flowers (10 dots each in the last form): the figure drawn in the
   // scene's frame 1560 + j has 193 - j flowers, so its last flower is drawn in frame 1752
@@ -129,16 +113,16 @@ TEST_F(DotsScene, PhaseLengthsWithoutKey) {
   for (int j = 183; j <= 193; ++j)
     EXPECT_EQ(dot_count(frame(shown_after(1560 + j))), 10 * (193 - j)) << "phase 2 frame " << j;
   // The wipe blacks the signature out, starting in phase 3.
-  const int signature = signature_pixels(frame(kFirstFrame));
+  const int signature = signature_pixels(frame(1));
   EXPECT_EQ(signature_pixels(frame(shown_after(1753))), signature);
-  EXPECT_EQ(signature_pixels(frame(kLastFrame)), 0);
+  EXPECT_EQ(signature_pixels(frame(kSceneFrames)), 0);
 }
 
 // Caption pixel (x, y) becomes a 19 x 9 block at columns 612 - 18y..630 - 18y, rows
 // 85 + 8x..93 + 8x, with a shadow 10 columns left and 5 rows up: front in grey (DAC 3),
 // shadow in dark grey (DAC 5), and DAC 7 where a byte held both.
 TEST_F(DotsScene, SignatureExtentAndColours) {
-  const Picture pic = frame(kFirstFrame);
+  const Picture pic = frame(1);
   int left = 640, right = -1, top = 480, bottom = -1;
   std::set<Rgb> colours;
   for (int y = 0; y < 480; ++y)
@@ -174,8 +158,7 @@ TEST_F(DotsScene, DotColourDriftsFromTheStartColour) {
     const auto colours = dot_colours(frame(shown_after(c.k)));
     ASSERT_EQ(colours.size(), 1u) << "scene frame " << c.k;
     const Rgb got = colours.begin()->first;
-    EXPECT_EQ(got, c.expected) << "scene frame " << c.k << ": got " << got.r << "," << got.g << ","
-                               << got.b;
+    EXPECT_EQ(got, c.expected) << "scene frame " << c.k;
   }
 }
 
@@ -203,39 +186,37 @@ TEST_F(DotsScene, FormChangesEvery121Frames) {
   }
 }
 
-// Frames 1001 to 2954 of the show, renumbered from 1 as the scene's frames 1 to 1954.
+// Frames 1001 to 2954 of the show as the scene's frames 1 to 1954; the show's end-to-end
+// test compares the show's frames with the same file.
 TEST_F(DotsScene, FrameHashesMatchGolden) {
-  const auto log = korb_test::read_hash_log(run_->dir / "hash.log");
   EXPECT_TRUE(korb_test::matches_golden("dots.hashes",
-                                        korb_test::cut_hash_log(log, kFirstFrame, kLastFrame)));
+                                        korb_test::cut_hash_log(run_->log, 1, kSceneFrames)));
 }
 
 // A key waiting when the scene starts ends each phase after one frame; the sphere before
 // it ignores keys and still runs its 1000 frames. Page B got the signature too.
+void sphere_then_dots() {
+  sphere();
+  DOTS();
+}
+
 class DotsWithKey : public ::testing::TestWithParam<int> {};
 
 TEST_P(DotsWithKey, EachPhaseRunsOneFrame) {
   const int key_frame = GetParam();
-  const auto run = korb_test::run_recorder(
-      "dots-key-" + std::to_string(key_frame),
-      {"--silent", "--seed", "1000", "--key-at", std::to_string(key_frame), "--hash-log",
-       "hash.log", "--frames", "1001-1003", "--max-frames", "1004"});
-  ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
-  const auto log = korb_test::read_hash_log(run.dir / "hash.log");
-  ASSERT_EQ(log.size(), 1004u);
-  for (const auto& line : log) {
-    const std::string expected = line.frame <= 1000 ? "03" : line.frame <= 1003 ? "12" : "";
-    if (expected.empty())
-      EXPECT_NE(line.mode, "12") << "frame " << line.frame;
-    else
-      EXPECT_EQ(line.mode, expected) << "frame " << line.frame;
+  const SceneRun run = korb_test::run_scene(
+      sphere_then_dots, {.pictures = {1001, 1002}, .key_at = {uint64_t(key_frame)}});
+  ASSERT_EQ(run.exit_code, 0);
+  ASSERT_EQ(run.log.size(), 1003u) << "the dots scene ends after three frames";
+  for (const auto& line : run.log) {
+    EXPECT_EQ(line.mode, line.frame <= 1000 ? "03" : "12") << "frame " << line.frame;
   }
-  const int page_a = signature_pixels(read_picture(run.dir, 1001));
+  const int page_a = signature_pixels(picture_of(run, 1001));
   EXPECT_GT(page_a, 0);
-  EXPECT_EQ(signature_pixels(read_picture(run.dir, 1002)), page_a);
-  std::filesystem::remove_all(run.dir);
+  EXPECT_EQ(signature_pixels(picture_of(run, 1002)), page_a);
 }
 
-INSTANTIATE_TEST_SUITE_P(KeyAt, DotsWithKey, ::testing::Values(1000, 300));
+INSTANTIATE_TEST_SUITE_P(KeyAt, DotsWithKey, ::testing::Values(1000, 300),
+                         [](const auto& info) { return "Frame" + std::to_string(info.param); });
 
 }  // namespace

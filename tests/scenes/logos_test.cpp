@@ -1,9 +1,10 @@
-// The logos scene as the recorder sees it in the show, the move of a single worm, and the
-// frame numbers of the whole show.
+// The logos scene on a machine of its own, started as the show starts it, and the move of
+// a single worm.
+#include "scenes/logos/logos.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,20 +13,22 @@
 #include "pc/fonts.h"
 #include "scenes/logos/worm_step.h"
 #include "support/golden.h"
-#include "support/recorder.h"
-#include "support/show_run.h"
+#include "support/scene_run.h"
+#include "support/show_length.h"
 
 namespace {
 
 using korb_test::at;
 using korb_test::dac;
 using korb_test::HashLine;
-using korb_test::Range;
 using korb_test::Rgb;
-using korb_test::ShowRun;
+using korb_test::SceneRun;
 
-constexpr const char* kSeed = "4242";
-constexpr uint64_t kSceneFrames = 700;
+constexpr uint64_t kSceneFrames = korb_test::kLogosFrames;
+// The time of day when the show started with seed 4242 (the golden log's run) reaches the
+// scene, 62110.22 ms: the worms' random numbers are seeded from it. The scene reads nothing
+// else that the scene before it leaves.
+constexpr int64_t kShowClockMs = 62110;
 constexpr int kWorms = 840;
 constexpr const char* kFirstText = "intro";
 constexpr const char* kSecondText = " krb ";
@@ -40,17 +43,6 @@ int value_at(const pc::Frame& f, int x, int y) {
   for (int v = 0; v < 4; ++v)
     if (kColours[size_t(v)] == c) return v;
   return -1;
-}
-
-// The scene in the show's log: it shows a blank page A in its first frame, which is the
-// last wholly black 320x200 frame of the show, and it is the last scene.
-Range scene_frames(const std::vector<HashLine>& log) {
-  const std::string black = korb_test::black_hash();
-  Range r;
-  for (const HashLine& l : log)
-    if (l.hash == black && l.mode == "0d") r.first = l.frame;
-  if (r.first != 0) r.last = log.back().frame;
-  return r;
 }
 
 // The fill pattern of the page drawn in scene frame n: 0xFFFF loses a bit every 11 frames.
@@ -125,39 +117,42 @@ Texts texts_of_drawn_frame(uint64_t n) {
   return ::testing::AssertionSuccess();
 }
 
-std::vector<uint64_t> png_frames() {
+std::vector<uint64_t> picture_frames() {
   std::vector<uint64_t> frames = {1, 2, 11, 12, 13, 176, 177, 630};
   for (uint64_t f = 10; f <= kSceneFrames; f += 10) frames.push_back(f);
   return frames;
 }
 
-class LogosShow : public ::testing::Test {
+SceneRun run_logos(const std::vector<uint64_t>& pictures,
+                   const std::vector<uint64_t>& key_at = {}) {
+  return korb_test::run_scene(logos,
+                              {.clock_ms = kShowClockMs, .pictures = pictures, .key_at = key_at});
+}
+
+class LogosScene : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    run_ = std::make_unique<ShowRun>(
-        korb_test::run_show("logos", {"--silent", "--seed", kSeed}, png_frames(), scene_frames));
-  }
+  static void SetUpTestSuite() { run_ = std::make_unique<SceneRun>(run_logos(picture_frames())); }
   static void TearDownTestSuite() { run_.reset(); }
-  static const ShowRun& run() { return *run_; }
+  static const SceneRun& run() { return *run_; }
 
  private:
-  static std::unique_ptr<ShowRun> run_;
+  static std::unique_ptr<SceneRun> run_;
 };
 
-std::unique_ptr<ShowRun> LogosShow::run_;
+std::unique_ptr<SceneRun> LogosScene::run_;
 
-TEST_F(LogosShow, Lasts700FramesInMode0D) {
-  const Range& s = run().scene;
-  ASSERT_GT(s.first, 0u) << "no blank first frame of the scene";
-  EXPECT_EQ(s.count(), kSceneFrames);
-  for (const HashLine& l : run().log)
-    if (l.frame >= s.first) {
-      ASSERT_EQ(l.mode, "0d") << "frame " << l.frame;
-    }
+TEST_F(LogosScene, Lasts700FramesInMode0D) {
+  EXPECT_EQ(run().exit_code, 0);
+  EXPECT_EQ(run().log.size(), kSceneFrames);
+  for (const HashLine& l : run().log) {
+    ASSERT_EQ(l.mode, "0d") << "frame " << l.frame;
+  }
+  ASSERT_FALSE(run().log.empty());
+  EXPECT_EQ(run().log.front().hash, korb_test::black_hash()) << "a blank first frame";
 }
 
 // Frame n shows the page drawn in frame n - 1; the first shows the blank page A.
-TEST_F(LogosShow, FillIsSolidAtFirstAndGoneFromThePageOfFrame176) {
+TEST_F(LogosScene, FillIsSolidAtFirstAndGoneFromThePageOfFrame176) {
   const pc::Frame blank = run().frame(1);
   ASSERT_EQ(blank.width, 320);
   for (int y = 0; y < 200; ++y)
@@ -191,11 +186,11 @@ TEST_F(LogosShow, FillIsSolidAtFirstAndGoneFromThePageOfFrame176) {
 
 // The page drawn in frame 629 has the first frame's table indexes again (dx = 4, dy = 3),
 // with the fill gone: the texts stand at (-377, 69) and (-94, -5).
-TEST_F(LogosShow, TextsStandAtTheirFirstFramePlaces) {
+TEST_F(LogosScene, TextsStandAtTheirFirstFramePlaces) {
   EXPECT_TRUE(shows_page(run().frame(630), 0, {-377, 69, -94, -5}));
 }
 
-TEST_F(LogosShow, TextsSwingOnTheirSinePaths) {
+TEST_F(LogosScene, TextsSwingOnTheirSinePaths) {
   for (uint64_t shown = 10; shown <= kSceneFrames; shown += 10) {
     SCOPED_TRACE("frame " + std::to_string(shown));
     EXPECT_TRUE(shows_page(run().frame(shown), fill_of_drawn_frame(shown - 1),
@@ -203,8 +198,8 @@ TEST_F(LogosShow, TextsSwingOnTheirSinePaths) {
   }
 }
 
-TEST_F(LogosShow, NoTextInRowZeroNorInRows195To199) {
-  for (const uint64_t shown : png_frames()) {
+TEST_F(LogosScene, NoTextInRowZeroNorInRows195To199) {
+  for (const uint64_t shown : picture_frames()) {
     if (shown == 1) continue;
     const pc::Frame f = run().frame(shown);
     ASSERT_EQ(f.width, 320) << "frame " << shown;
@@ -216,42 +211,19 @@ TEST_F(LogosShow, NoTextInRowZeroNorInRows195To199) {
   }
 }
 
-TEST_F(LogosShow, FrameHashesMatchGolden) {
-  const Range& s = run().scene;
-  ASSERT_EQ(s.count(), kSceneFrames);
+// The scene's frames in the show with seed 4242: the show's end-to-end test compares the
+// show's frames with the same file.
+TEST_F(LogosScene, FrameHashesMatchGolden) {
+  ASSERT_EQ(run().log.size(), kSceneFrames);
   EXPECT_TRUE(korb_test::matches_golden("logos.hashes",
-                                        korb_test::cut_hash_log(run().log, s.first, s.last)));
+                                        korb_test::cut_hash_log(run().log, 1, kSceneFrames)));
 }
 
-// Expected totals once every scene plays in full: sphere 1000 frames, dots 1954, bouncing
-// balls 771, logos 700; 4425 frames, about 67.9 emulated seconds.
-TEST_F(LogosShow, WholeShowPlaysItsScenesAtTheirFrames) {
-  const auto& log = run().log;
-  ASSERT_EQ(log.size(), 4425u);
-  for (const HashLine& l : log) {
-    const char* mode = l.frame <= 1000 ? "03" : l.frame <= 2954 ? "12" : "0d";
-    ASSERT_EQ(l.mode, mode) << "frame " << l.frame;
-  }
-  EXPECT_EQ(run().scene.first, 3726u);
-  unsigned long long frames = 0;
-  double seconds = 0;
-  const size_t at = run().stderr_text.find("intro_korb_record:");
-  ASSERT_NE(at, std::string::npos) << run().stderr_text;
-  ASSERT_EQ(std::sscanf(run().stderr_text.c_str() + at,
-                        "intro_korb_record: %llu frames, %lf emulated s", &frames, &seconds),
-            2);
-  EXPECT_EQ(frames, 4425u);
-  EXPECT_NEAR(seconds, 67.86, 0.05);
-}
-
-// A waiting key cuts the earlier scenes short; this one still runs all its frames.
+// A key waiting when the scene starts (it cuts the scenes before short) does not end it.
 TEST(LogosWithKey, StillLasts700Frames) {
-  // No pictures: only the run for the log.
-  const ShowRun run = korb_test::run_show(
-      "logos_key", {"--silent", "--seed", kSeed, "--key-at", "0"}, {}, scene_frames);
-  const Range& s = run.scene;
-  ASSERT_GT(s.first, 0u);
-  EXPECT_EQ(s.count(), kSceneFrames);
+  const SceneRun run = run_logos({}, {0});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.log.size(), kSceneFrames);
 }
 
 TEST(WormStep, PushesBackFromTheEdgesThenMovesWithWrapAround) {

@@ -1,5 +1,7 @@
-// The bouncing-balls scene: its phases and curtain as the recorder sees them in the show,
-// and the move of a single ball on a page of its own.
+// The bouncing-balls scene: its phases and curtain on a machine of its own, started as the
+// show starts it, and the move of a single ball on a page of its own.
+#include "scenes/rimbalzo/rimbalzo.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,8 +17,8 @@
 #include "pc/machine.h"
 #include "scenes/rimbalzo/ball_step.h"
 #include "support/golden.h"
-#include "support/recorder.h"
-#include "support/show_run.h"
+#include "support/scene_run.h"
+#include "support/show_length.h"
 
 namespace {
 
@@ -24,12 +26,14 @@ using korb_test::at;
 using korb_test::dac;
 using korb_test::hash_of_rows;
 using korb_test::HashLine;
-using korb_test::Range;
 using korb_test::Rgb;
-using korb_test::ShowRun;
+using korb_test::SceneRun;
 
-constexpr const char* kSeed = "4242";
-constexpr uint64_t kSceneFrames = 771;  // 20 + 500 + 219 frames, then 32 curtain waits
+constexpr uint64_t kSceneFrames = korb_test::kRimbalzoFrames;
+
+// The time of day when the show started with seed 4242 (the golden log's run) reaches the
+// scene, 51109.45 ms: the balls' random numbers are seeded from it.
+constexpr int64_t kShowClockMs = 51109;
 
 // Pixel values 1 (caption and balls), 2 (shadow), 3 (both: the mode's default DAC 3).
 constexpr Rgb kBlack{};
@@ -38,28 +42,34 @@ constexpr Rgb kShadow = dac(9, 11, 15);
 constexpr Rgb kBoth = dac(0, 42, 42);
 constexpr Rgb kCurtain = dac(28, 10, 12);
 
+// What the dots scene before it leaves that the scene reads: the raster entries of mode
+// 0x12 beyond the ones the scene fills, for columns 320 to 640 (a ball past the right edge
+// is drawn on the next row) and rows 201 to 480.
+void leave_dots_raster_tables() {
+  for (uint16_t x = 0; x <= 640; ++x) {
+    shift_xI[x] = x / 8;
+    shift_xII[x] = 8 * (x / 8);
+  }
+  for (uint16_t y = 0; y <= 480; ++y) prey[y] = uint16_t(80 * y);
+}
+
+void rimbalzo_after_dots() {
+  leave_dots_raster_tables();
+  RIMBALZO();
+}
+
+// The scene as the show runs it, keeping the pictures of the given scene frames.
+SceneRun run_rimbalzo(const std::vector<uint64_t>& pictures,
+                      const std::vector<uint64_t>& key_at = {}) {
+  return korb_test::run_scene(rimbalzo_after_dots,
+                              {.clock_ms = kShowClockMs, .pictures = pictures, .key_at = key_at});
+}
+
 // After curtain step i, rows 1 to 4i and 200 - 4i to 199 of the empty page are filled.
 std::string curtain_hash(int step) {
   return hash_of_rows([step](int y) {
     return (y >= 1 && y <= 4 * step) || (y >= 200 - 4 * step) ? kCurtain : kBlack;
   });
-}
-
-// The scene in the show's log: from the first 320x200 frame after the dots scene's
-// 640x480 ones to the frame before the logos scene's first, which is the last wholly black
-// 320x200 frame of the show.
-Range scene_frames(const std::vector<HashLine>& log) {
-  const std::string black = korb_test::black_hash();
-  size_t i = 0;
-  for (size_t k = 0; k < log.size(); ++k)
-    if (log[k].mode == "12") i = k + 1;
-  while (i < log.size() && log[i].mode != "0d") ++i;
-  Range r;
-  if (i == log.size()) return r;
-  r.first = log[i].frame;
-  for (size_t k = i; k < log.size(); ++k)
-    if (log[k].hash == black) r.last = log[k].frame - 1;
-  return r;
 }
 
 // Rows min..max that hold any pixel of the given colours; {-1, -1} when none does.
@@ -83,45 +93,35 @@ int pixels_below_shadow(const pc::Frame& f) {
   return n;
 }
 
-// The scene with the show's arguments and extra ones, and the PNGs of the given scene frames.
-ShowRun run_show(const std::string& name, const std::vector<std::string>& extra,
-                 const std::vector<uint64_t>& scene_pngs) {
-  std::vector<std::string> args = {"--silent", "--seed", kSeed};
-  args.insert(args.end(), extra.begin(), extra.end());
-  return korb_test::run_show(name, args, scene_pngs, scene_frames);
-}
-
-class RimbalzoShow : public ::testing::Test {
+class RimbalzoScene : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    run_ = std::make_unique<ShowRun>(run_show(
-        "rimbalzo", {}, {1, 2, 20, 21, 22, 23, 521, 522, 523, 700, 713, 714, 739, 740, 771}));
+    run_ = std::make_unique<SceneRun>(
+        run_rimbalzo({1, 2, 20, 21, 22, 23, 521, 522, 523, 700, 713, 714, 739, 740, 771}));
   }
   static void TearDownTestSuite() { run_.reset(); }
-  static const ShowRun& run() { return *run_; }
+  static const SceneRun& run() { return *run_; }
 
  private:
-  static std::unique_ptr<ShowRun> run_;
+  static std::unique_ptr<SceneRun> run_;
 };
 
-std::unique_ptr<ShowRun> RimbalzoShow::run_;
+std::unique_ptr<SceneRun> RimbalzoScene::run_;
 
-TEST_F(RimbalzoShow, LastsItsFramesInMode0DWithoutAKey) {
-  const Range& s = run().scene;
-  ASSERT_GT(s.first, 0u) << "no 320x200 frames after the dots scene";
-  EXPECT_EQ(s.count(), kSceneFrames);
-  for (const HashLine& l : run().log)
-    if (l.frame >= s.first && l.frame <= s.last) {
-      ASSERT_EQ(l.mode, "0d") << "frame " << l.frame;
-      ASSERT_EQ(l.width, 320);
-      ASSERT_EQ(l.height, 200);
-    }
+TEST_F(RimbalzoScene, LastsItsFramesInMode0DWithoutAKey) {
+  EXPECT_EQ(run().exit_code, 0);
+  EXPECT_EQ(run().log.size(), kSceneFrames);
+  for (const HashLine& l : run().log) {
+    ASSERT_EQ(l.mode, "0d") << "frame " << l.frame;
+    ASSERT_EQ(l.width, 320);
+    ASSERT_EQ(l.height, 200);
+  }
 }
 
 // Frame n of the scene shows the page drawn in frame n - 1. Caption and shadow are 7 glyph
 // rows of blocks dimy + 1 rows high, overlapping by one row: the caption covers rows 2 to
 // 2 + 7 dimy, the shadow 9 rows lower in phases 1 and 2 and 10 rows lower in phase 3.
-TEST_F(RimbalzoShow, PhasesEndAfter20And500And219Frames) {
+TEST_F(RimbalzoScene, PhasesEndAfter20And500And219Frames) {
   struct Case {
     uint64_t frame;
     std::pair<int, int> caption;  // {0, 0}: not checked (balls share the caption's colour)
@@ -157,7 +157,7 @@ TEST_F(RimbalzoShow, PhasesEndAfter20And500And219Frames) {
   }
 }
 
-TEST_F(RimbalzoShow, CaptionOfHeightZeroIsOneRowAndItsShadowAnother) {
+TEST_F(RimbalzoScene, CaptionOfHeightZeroIsOneRowAndItsShadowAnother) {
   const pc::Frame first = run().frame(2);  // the page drawn in phase 1's first frame
   const pc::Frame full = run().frame(21);
   ASSERT_EQ(first.width, 320);
@@ -176,12 +176,10 @@ TEST_F(RimbalzoShow, CaptionOfHeightZeroIsOneRowAndItsShadowAnother) {
     }
 }
 
-TEST_F(RimbalzoShow, CurtainClosesOnTheEmptyPageAFromTopAndBottom) {
-  const Range& s = run().scene;
-  ASSERT_EQ(s.count(), kSceneFrames);
+TEST_F(RimbalzoScene, CurtainClosesOnTheEmptyPageAFromTopAndBottom) {
+  ASSERT_EQ(run().log.size(), kSceneFrames);
   std::vector<std::string> hashes;
-  for (const HashLine& l : run().log)
-    if (l.frame >= s.first && l.frame <= s.last) hashes.push_back(l.hash);
+  for (const HashLine& l : run().log) hashes.push_back(l.hash);
   const std::string black = korb_test::black_hash();
   EXPECT_EQ(hashes[738], black) << "phase 3 leaves an empty page on screen";
   for (int step = 1; step <= 32; ++step)
@@ -196,19 +194,20 @@ TEST_F(RimbalzoShow, CurtainClosesOnTheEmptyPageAFromTopAndBottom) {
   }
 }
 
-TEST_F(RimbalzoShow, FrameHashesMatchGolden) {
-  const Range& s = run().scene;
-  ASSERT_EQ(s.count(), kSceneFrames);
+// The scene's frames in the show with seed 4242: the show's end-to-end test compares the
+// show's frames with the same file.
+TEST_F(RimbalzoScene, FrameHashesMatchGolden) {
+  ASSERT_EQ(run().log.size(), kSceneFrames);
   EXPECT_TRUE(korb_test::matches_golden("rimbalzo.hashes",
-                                        korb_test::cut_hash_log(run().log, s.first, s.last)));
+                                        korb_test::cut_hash_log(run().log, 1, kSceneFrames)));
 }
 
 // A key waiting from the start ends each phase after one frame; the curtain runs in full,
 // over page A, which shows the one ball of phase 2 when the curtain starts.
 TEST(RimbalzoWithKey, ShowsOneFrameAPhaseThenTheWholeCurtain) {
-  const ShowRun run = run_show("rimbalzo_key", {"--key-at", "0"}, {2, 3, 35});
-  ASSERT_GT(run.scene.first, 0u);
-  EXPECT_EQ(run.scene.count(), 3u + 32u);
+  const SceneRun run = run_rimbalzo({2, 3, 35}, {0});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.log.size(), 3u + 32u);
 
   const pc::Frame full = run.frame(2);  // phase 2's first frame: both pages full, no ball
   ASSERT_EQ(full.width, 320);
@@ -230,18 +229,14 @@ TEST(RimbalzoWithKey, ShowsOneFrameAPhaseThenTheWholeCurtain) {
   }
 }
 
-// One ball on page A of mode 0x0D with the scene's tables; the dots scene's entries for
-// columns 320 to 324 are filled as that scene leaves them.
+// One ball on page A of mode 0x0D with the scene's tables over those the dots scene leaves.
 class BallStep : public ::testing::Test {
  protected:
   void SetUp() override {
     pc::machine().reset(pc::MachineConfig{});
     setta_grx(0x0D);
-    for (uint16_t x = 0; x <= 640; ++x) {
-      shift_xI[x] = x / 8;
-      shift_xII[x] = 8 * (x / 8);
-    }
-    for (uint16_t y = 0; y <= 480; ++y) prey[y] = uint16_t((y <= 200 ? 40 : 80) * y);
+    leave_dots_raster_tables();
+    for (uint16_t y = 0; y <= 200; ++y) prey[y] = uint16_t(40 * y);  // the scene's own rows
     SAVESIN(185, 110);
     d_buffer_offset = 0;
     outpw(0x3C4, 0x0102);  // map mask: plane 0

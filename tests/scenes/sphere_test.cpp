@@ -1,33 +1,36 @@
-// The sphere scene as the show runs it: frames 1 to 1000 of intro_korb_silent without a
-// key. What the scene draws at time t is on screen in frame t + 2 (frame 1 is the picture
-// alone, at the first retrace wait). Points are found in the text dumps as cells with the
-// attribute 0x55.
+// The sphere scene on a machine of its own, which is how the show runs it: it is the first
+// scene, right after power-on. What the scene draws at time t is on screen in frame t + 2
+// (frame 1 is the picture alone, at the first retrace wait). Points are the cells of the
+// text page shown with the attribute 0x55.
+#include "scenes/sphere/sphere.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "display/sine_tables.h"
+#include "pc/machine.h"
 #include "support/golden.h"
-#include "support/recorder.h"
+#include "support/scene_run.h"
+#include "support/show_length.h"
 
 namespace {
 
-constexpr int kSceneFrames = 1000;
+constexpr int kSceneFrames = int(korb_test::kSphereFrames);
 constexpr uint8_t kPointAttribute = 0x55;
+constexpr uint8_t kPointChar = 0x8C;  // a solid block in magenta on magenta
 
 using Cell = std::pair<int, int>;  // row, column
 
-// One text dump: the characters (each cell's UTF-8 text) and the attributes.
+// The text page on screen: characters (code page 437) and attributes.
 struct TextScreen {
-  std::array<std::array<std::string, 80>, 25> chars;
+  std::array<std::array<uint8_t, 80>, 25> chars{};
   std::array<std::array<uint8_t, 80>, 25> attrs{};
 
   std::set<Cell> point_cells() const {
@@ -39,29 +42,17 @@ struct TextScreen {
   }
 };
 
-TextScreen parse_text_dump(const std::string& text) {
+// The page the VGA shows: from the latched display start, characters in plane 0 and
+// attributes in plane 1.
+TextScreen screen_shown() {
+  const pc::Vga& vga = pc::machine().vga;
   TextScreen screen;
-  std::istringstream in(text);
-  std::string line;
-  for (int r = 0; r < 25 && std::getline(in, line); ++r) {
-    size_t at = 0;
-    for (int c = 0; c < 80 && at < line.size(); ++c) {
-      size_t len = 1;
-      const auto lead = static_cast<unsigned char>(line[at]);
-      if (lead >= 0xF0)
-        len = 4;
-      else if (lead >= 0xE0)
-        len = 3;
-      else if (lead >= 0xC0)
-        len = 2;
-      screen.chars[r][c] = line.substr(at, len);
-      at += len;
+  for (int r = 0; r < 25; ++r)
+    for (int c = 0; c < 80; ++c) {
+      const size_t cell = (vga.latched_start() + r * 80 + c) & 0x3FFF;
+      screen.chars[r][c] = vga.plane(0)[cell];
+      screen.attrs[r][c] = vga.plane(1)[cell];
     }
-  }
-  std::getline(in, line);  // the empty line between the two halves
-  for (int r = 0; r < 25 && std::getline(in, line); ++r)
-    for (int c = 0; c < 80 && 2 * c + 1 < int(line.size()); ++c)
-      screen.attrs[r][c] = uint8_t(std::stoi(line.substr(2 * c, 2), nullptr, 16));
   return screen;
 }
 
@@ -124,42 +115,37 @@ std::set<Cell> expected_cells(const std::vector<Point>& model, int t, int cap = 
 class SphereScene : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    // One run for the whole suite; the folder is per process, as ctest runs cases apart.
-    run_ = std::make_unique<korb_test::RecorderRun>(korb_test::run_recorder(
-        "sphere", {"--silent", "--seed", "1000", "--text", "1-1000", "--hash-log", "hash.log",
-                   "--stdout", "stdout.bin", "--max-frames", std::to_string(kSceneFrames)}));
     screens_.clear();
-    for (int f = 1; f <= kSceneFrames; ++f)
-      screens_.push_back(
-          parse_text_dump(korb_test::read_file(run_->dir / korb_test::frame_name(f, "txt"))));
+    run_ = std::make_unique<korb_test::SceneRun>(korb_test::run_scene(
+        sphere, {.each_frame = [](uint64_t) { screens_.push_back(screen_shown()); }}));
   }
   static void TearDownTestSuite() {
-    std::filesystem::remove_all(run_->dir);
     run_.reset();
     screens_.clear();
   }
-  static const TextScreen& frame(int f) { return screens_.at(f - 1); }
+  static const TextScreen& frame(int f) { return screens_.at(size_t(f - 1)); }
 
-  static std::unique_ptr<korb_test::RecorderRun> run_;
+  static std::unique_ptr<korb_test::SceneRun> run_;
   static std::vector<TextScreen> screens_;
 };
 
-std::unique_ptr<korb_test::RecorderRun> SphereScene::run_;
+std::unique_ptr<korb_test::SceneRun> SphereScene::run_;
 std::vector<TextScreen> SphereScene::screens_;
 
 TEST_F(SphereScene, RunsThousandTextFramesAfterEightyEmptyLines) {
-  ASSERT_EQ(run_->exit_code, 0) << run_->stderr_text;
-  const auto log = korb_test::read_hash_log(run_->dir / "hash.log");
+  ASSERT_EQ(run_->exit_code, 0);
+  const auto& log = run_->log;
   ASSERT_EQ(log.size(), size_t(kSceneFrames));
+  ASSERT_EQ(screens_.size(), size_t(kSceneFrames));
   for (const auto& line : log) {
     EXPECT_EQ(line.mode, "03") << "frame " << line.frame;
     EXPECT_EQ(line.width, 720) << "frame " << line.frame;
   }
   std::string eighty_lines;
   for (int i = 0; i < 80; ++i) eighty_lines += "\r\n";
-  EXPECT_EQ(korb_test::read_file(run_->dir / "stdout.bin"), eighty_lines);
+  EXPECT_EQ(run_->stdout_bytes, eighty_lines);
   // The scrolling leaves row 0 blank, and the scene never writes it.
-  for (int c = 0; c < 80; ++c) EXPECT_EQ(frame(1).chars[0][c], " ") << "column " << c;
+  for (int c = 0; c < 80; ++c) EXPECT_EQ(frame(1).chars[0][c], ' ') << "column " << c;
 }
 
 TEST_F(SphereScene, FirstPointPairAppearsAtTime240) {
@@ -168,10 +154,10 @@ TEST_F(SphereScene, FirstPointPairAppearsAtTime240) {
   const auto first = frame(242).point_cells();
   ASSERT_FALSE(first.empty());
   for (const auto& [row, column] : first) {
-    // Every point is a pair of solid cells side by side, character 0x8C.
+    // Every point is a pair of solid cells side by side.
     const bool pair = first.count({row, column - 1}) || first.count({row, column + 1});
     EXPECT_TRUE(pair) << "lone cell at row " << row << " column " << column;
-    EXPECT_EQ(frame(242).chars[row][column], "\u00EE");
+    EXPECT_EQ(frame(242).chars[row][column], kPointChar);
   }
 }
 
@@ -210,13 +196,12 @@ TEST_F(SphereScene, PictureComesBackUnderMovingPoints) {
   }
 }
 
-// Frames 1 to 1000 of the show (numbered from the scene's first frame, which here is the
-// same). The title picture is part of every frame: when it changes, regenerate with
+// Frames 1 to 1000 of the show; the show's end-to-end test compares the show's frames with
+// the same file. The title picture is part of every frame: when it changes, regenerate with
 // KORB_UPDATE_GOLDEN=1.
 TEST_F(SphereScene, FrameHashesMatchGolden) {
-  const auto log = korb_test::read_hash_log(run_->dir / "hash.log");
-  EXPECT_TRUE(
-      korb_test::matches_golden("sphere.hashes", korb_test::cut_hash_log(log, 1, kSceneFrames)));
+  EXPECT_TRUE(korb_test::matches_golden("sphere.hashes",
+                                        korb_test::cut_hash_log(run_->log, 1, kSceneFrames)));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/recorder.h"
+#include "support/show_length.h"
 
 namespace {
 
@@ -24,24 +25,15 @@ struct DispatchCase {
   Runs runs;
 };
 
-void PrintTo(const DispatchCase& c, std::ostream* os) { *os << c.name; }
-
-// Frames of one pass of the show, measured once.
-uint64_t frames_of_one_show() {
-  static const uint64_t frames = [] {
-    const auto run = run_recorder("dispatch_pass", {"--silent", "--seed", "5", "--hash-log",
-                                                    "hashes.log", "--max-frames", "100000"});
-    return uint64_t(read_hash_log(run.dir / "hashes.log").size());
-  }();
-  return frames;
+void PrintTo(const DispatchCase& c, std::ostream* os) {
+  *os << c.name;
 }
 
 class DispatchTest : public ::testing::TestWithParam<DispatchCase> {};
 
 TEST_P(DispatchTest, RunsWhatTheFirstArgumentsSelect) {
   const DispatchCase& c = GetParam();
-  const uint64_t pass = frames_of_one_show();
-  ASSERT_GT(pass, 0u);
+  const uint64_t pass = korb_test::kShowFrames;
   const uint64_t limit = pass + 50;
   std::vector<std::string> rec = {
       "--seed", "5", "--hash-log", "hashes.log", "--max-frames", std::to_string(limit)};

@@ -19,7 +19,7 @@ namespace {
 
 crunch::Picture Parse(const std::string& source) {
   std::string error;
-  const auto picture = crunch::ParsePicture(source, error);
+  const auto picture = crunch::parse_picture(source, error);
   EXPECT_TRUE(picture) << error << "\n" << source;
   return picture.value_or(crunch::Picture{});
 }
@@ -37,7 +37,7 @@ void PrintTo(const EncodeCase& c, std::ostream* os) {
 class EncodeTest : public ::testing::TestWithParam<EncodeCase> {};
 
 TEST_P(EncodeTest, GivesTheShortestCodes) {
-  EXPECT_EQ(crunch::Encode(Parse(GetParam().source)), GetParam().bytes);
+  EXPECT_EQ(crunch::encode(Parse(GetParam().source)), GetParam().bytes);
 }
 
 const EncodeCase kEncodeCases[] = {
@@ -95,7 +95,7 @@ TEST(ParsePicture, SaysWhatIsWrongWithABadSource) {
   };
   for (const BadSource& c : cases) {
     std::string error;
-    EXPECT_FALSE(crunch::ParsePicture(c.source, error)) << c.name;
+    EXPECT_FALSE(crunch::parse_picture(c.source, error)) << c.name;
     EXPECT_NE(error.find(c.complaint), std::string::npos) << c.name << ": " << error;
   }
 }
@@ -160,7 +160,7 @@ TEST_P(BuiltPictureTest, DecodesBackToItsSource) {
   for (size_t l = 0; l < picture.lines.size(); ++l) {
     const auto& line = picture.lines[l];
     size_t end = line.size();
-    while (end > 0 && crunch::detail::IsPlainBlank(line[end - 1])) --end;
+    while (end > 0 && crunch::detail::is_plain_blank(line[end - 1])) --end;
     for (size_t c = 0; c < end; ++c) {
       const size_t cell = kPictureAt / 2 + 80 * l + c;
       expected[cell] = line[c];

@@ -12,13 +12,13 @@
 
 namespace {
 
-std::span<const uint8_t> Glyph(int rows, int code) {
+std::span<const uint8_t> glyph_of(int rows, int code) {
   const std::span<const uint8_t> font =
       rows == 8 ? std::span<const uint8_t>(pc::kFont8x8) : std::span<const uint8_t>(pc::kFont8x16);
   return font.subspan(code * rows, rows);
 }
 
-int SetBits(std::span<const uint8_t> glyph) {
+int set_bits(std::span<const uint8_t> glyph) {
   int bits = 0;
   for (uint8_t row : glyph) bits += std::popcount(row);
   return bits;
@@ -43,7 +43,7 @@ constexpr RowsCase kRowsCases[] = {
 
 TEST(EmbeddedFonts, BlocksAndBlanksHaveTheirRows) {
   for (const RowsCase& c : kRowsCases) {
-    const std::span<const uint8_t> glyph = Glyph(c.rows, c.code);
+    const std::span<const uint8_t> glyph = glyph_of(c.rows, c.code);
     for (int r = c.first; r <= c.last; ++r) {
       EXPECT_EQ(glyph[r], c.value)
           << "8x" << c.rows << " glyph 0x" << std::hex << c.code << std::dec << " row " << r;
@@ -54,9 +54,9 @@ TEST(EmbeddedFonts, BlocksAndBlanksHaveTheirRows) {
 TEST(EmbeddedFonts, ShadesDarkenTowardsTheFullBlock) {
   for (int rows : {8, 16}) {
     SCOPED_TRACE(rows);
-    EXPECT_LT(SetBits(Glyph(rows, 0xB0)), SetBits(Glyph(rows, 0xB1)));
-    EXPECT_LT(SetBits(Glyph(rows, 0xB1)), SetBits(Glyph(rows, 0xB2)));
-    EXPECT_LT(SetBits(Glyph(rows, 0xB2)), SetBits(Glyph(rows, 0xDB)));
+    EXPECT_LT(set_bits(glyph_of(rows, 0xB0)), set_bits(glyph_of(rows, 0xB1)));
+    EXPECT_LT(set_bits(glyph_of(rows, 0xB1)), set_bits(glyph_of(rows, 0xB2)));
+    EXPECT_LT(set_bits(glyph_of(rows, 0xB2)), set_bits(glyph_of(rows, 0xDB)));
   }
 }
 
@@ -64,8 +64,8 @@ TEST(EmbeddedFonts, PrintableAsciiGlyphsAreDrawnAndDistinct) {
   for (int rows : {8, 16}) {
     std::set<std::vector<uint8_t>> seen;
     for (int code = 0x21; code <= 0x7E; ++code) {
-      const std::span<const uint8_t> glyph = Glyph(rows, code);
-      EXPECT_GT(SetBits(glyph), 0) << "8x" << rows << " '" << static_cast<char>(code) << "'";
+      const std::span<const uint8_t> glyph = glyph_of(rows, code);
+      EXPECT_GT(set_bits(glyph), 0) << "8x" << rows << " '" << static_cast<char>(code) << "'";
       seen.emplace(glyph.begin(), glyph.end());
     }
     EXPECT_EQ(seen.size(), 0x7Eu - 0x21u + 1) << "8x" << rows << " has look-alike glyphs";
@@ -76,7 +76,7 @@ TEST(EmbeddedFonts, PrintableAsciiGlyphsAreDrawnAndDistinct) {
 TEST(EmbeddedFonts, DoubleLinesAreNotDrawnAsSingleLines) {
   constexpr int kPairs[][2] = {{0xCD, 0xC4}, {0xBA, 0xB3}, {0xC9, 0xDA}, {0xBC, 0xD9}};
   for (const auto& [double_line, single_line] : kPairs) {
-    const std::span<const uint8_t> a = Glyph(16, double_line), b = Glyph(16, single_line);
+    const std::span<const uint8_t> a = glyph_of(16, double_line), b = glyph_of(16, single_line);
     EXPECT_FALSE(std::equal(a.begin(), a.end(), b.begin()))
         << "8x16 0x" << std::hex << double_line << " looks like 0x" << single_line;
   }

@@ -40,6 +40,10 @@ struct AllocCase {
   std::vector<Block> free_after;  // in a 1000-byte DRAM
 };
 
+void PrintTo(const AllocCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class DramAllocation : public ::testing::TestWithParam<AllocCase> {};
 
 TEST_P(DramAllocation, FollowsScript) {

@@ -54,6 +54,14 @@ struct PitchCase {
   double expected_hz;
 };
 
+std::string pitch_case_name(const PitchCase& c) {
+  return std::to_string(c.hz) + "HzWith" + std::to_string(c.voices) + "Voices";
+}
+
+void PrintTo(const PitchCase& c, std::ostream* os) {
+  *os << pitch_case_name(c);
+}
+
 class MixerPitch : public CardTest, public ::testing::WithParamInterface<PitchCase> {};
 
 TEST_P(MixerPitch, LoopedPeriodSoundsAtRateOverLength) {
@@ -72,10 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Rates, MixerPitch,
                                            PitchCase{14, 8363, 83.63}, PitchCase{14, 31000, 310},
                                            PitchCase{32, 44100, 441}, PitchCase{20, 31000, 310},
                                            PitchCase{4, 16000, 160}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.hz) + "HzWith" +
-                                  std::to_string(info.param.voices) + "Voices";
-                         });
+                         [](const auto& info) { return pitch_case_name(info.param); });
 
 TEST_F(Mixer, OutputRateFollowsActiveVoices) {
   struct Case {
@@ -99,6 +104,10 @@ struct OneShotCase {
   size_t sounding_frames;  // 1000 bytes at hz / 44100 bytes per frame
 };
 
+void PrintTo(const OneShotCase& c, std::ostream* os) {
+  *os << c.hz << " Hz";
+}
+
 class MixerOneShot : public CardTest, public ::testing::WithParamInterface<OneShotCase> {};
 
 TEST_P(MixerOneShot, StopsAtEndAndStaysSilent) {
@@ -117,7 +126,8 @@ TEST_P(MixerOneShot, StopsAtEndAndStaysSilent) {
 
 INSTANTIATE_TEST_SUITE_P(Rates, MixerOneShot,
                          ::testing::Values(OneShotCase{44100, 1000}, OneShotCase{22050, 2000},
-                                           OneShotCase{88200, 500}, OneShotCase{66150, 667}));
+                                           OneShotCase{88200, 500}, OneShotCase{66150, 667}),
+                         [](const auto& info) { return std::to_string(info.param.hz) + "Hz"; });
 
 TEST_F(Mixer, LoopWrapsToLoopStartNotBegin) {
   open();
@@ -189,6 +199,10 @@ struct RampCase {
   double full_range_ms;
 };
 
+void PrintTo(const RampCase& c, std::ostream* os) {
+  *os << "rate " << int(c.rate);
+}
+
 class MixerRamp : public CardTest, public ::testing::WithParamInterface<RampCase> {};
 
 TEST_P(MixerRamp, ReachesTargetSmoothlyInTime) {
@@ -239,6 +253,10 @@ struct PanCase {
   double max_left_share;
 };
 
+void PrintTo(const PanCase& c, std::ostream* os) {
+  *os << "pan " << int(c.pan);
+}
+
 class MixerPan : public CardTest, public ::testing::WithParamInterface<PanCase> {};
 
 TEST_P(MixerPan, SplitsEnergyBetweenSidesAtConstantPower) {
@@ -273,6 +291,15 @@ struct HeadroomCase {
   int max_left;
 };
 
+std::string headroom_case_name(const HeadroomCase& c) {
+  return std::to_string(c.voices) + "VoicesOf" + (c.byte < 0 ? "Minus" : "") +
+         std::to_string(std::abs(int(c.byte)));
+}
+
+void PrintTo(const HeadroomCase& c, std::ostream* os) {
+  *os << headroom_case_name(c);
+}
+
 class MixerHeadroom : public CardTest, public ::testing::WithParamInterface<HeadroomCase> {};
 
 TEST_P(MixerHeadroom, FullScaleVoicesAddUpWithoutWrapping) {
@@ -290,7 +317,8 @@ INSTANTIATE_TEST_SUITE_P(
     Mixes, MixerHeadroom,
     ::testing::Values(HeadroomCase{1, 127, 8120, 8128}, HeadroomCase{1, -128, -8192, -8184},
                       HeadroomCase{4, 127, 32480, 32512}, HeadroomCase{4, -128, -32768, -32730},
-                      HeadroomCase{14, 127, 32767, 32767}, HeadroomCase{14, -128, -32768, -32768}));
+                      HeadroomCase{14, 127, 32767, 32767}, HeadroomCase{14, -128, -32768, -32768}),
+    [](const auto& info) { return headroom_case_name(info.param); });
 
 TEST_F(Mixer, OnlyActiveVoicesAreMixed) {
   open(4);

@@ -43,6 +43,10 @@ struct ExpiryCase {
   uint64_t start_frame;
 };
 
+void PrintTo(const ExpiryCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class TimerExpiry : public Timer, public ::testing::WithParamInterface<ExpiryCase> {};
 
 TEST_P(TimerExpiry, HandlerRunsAtFirstFrameAtOrAfterEachExactExpiry) {

@@ -117,6 +117,10 @@ struct LifecycleCase {
   bool closes;
 };
 
+void PrintTo(const LifecycleCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class DriverLifecycle : public CardTest, public ::testing::WithParamInterface<LifecycleCase> {};
 
 TEST_P(DriverLifecycle, OpenResetCloseAndSilence) {
