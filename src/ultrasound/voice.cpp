@@ -206,9 +206,9 @@ void Voice::mix(const Dram& dram, int32_t* acc, size_t frames) {
       }
       pos_ = loop_start_ + (pos_ - end_) % (end_ - loop_start_);
     }
-    // Frames up to the next boundary: the last step before the end, where the next byte is
-    // the loop's first byte when the sample wraps, or the end itself. Frames before the last
-    // step read at most the byte at end - 1, frames in it the byte at end - 1 and `next`.
+    // Frames up to the next boundary: the last step before the end, or the end. Frames before
+    // the last step read at most the byte at end - 1; frames in it interpolate from there
+    // towards the loop's first byte when the sample wraps, else towards the byte at end.
     const uint64_t last_step = end_ > kOneByte ? end_ - kOneByte : 0;
     const bool in_last_step = pos_ >= last_step;
     const uint64_t boundary = in_last_step ? end_ : last_step;

@@ -24,7 +24,8 @@ inline constexpr uint8_t kFastestRamp = 63;
 // The card's output gain in 1/65536 units (0.675), applied in every voice's side gains: the
 // card saturates what the voices add up to into 16 bits. One voice at full volume on one side
 // fills two thirds of the output; music rarely lines its voices up at full volume, and the
-// loudest module the show plays peaks 2 dB under full scale at the show's master volume.
+// loudest module of Debian's tecnoballz-data peaks 2 dB under full scale at the show's master
+// volume (build/module_levels_timing measures it).
 inline constexpr int32_t kOutputGain = 44237;
 
 class Voice {
