@@ -4,12 +4,12 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$ROOT/scripts/setup.sh"
+source "$ROOT/scripts/module.sh"
 
-# The intro reads its module "data.ZEB" from the current folder: a four-track module of
-# the Debian package tecnoballz-data, rich in vibrato and portamento.
-MODULE=/usr/share/games/tecnoballz/musics/mon-lapin_reg-zbb.mod
+# The intro reads its module "data.ZEB" from the current folder: the default module, put
+# there afresh each time, so that one left by an earlier version gives way.
 cd "$ROOT/build"
-[ -f data.ZEB ] || cp "$MODULE" data.ZEB
+cp "$DEFAULT_MODULE" data.ZEB
 # The sound card's setting (port, DMA channels, interrupts), unless the user has one.
 export ULTRASND="${ULTRASND:-240,1,1,11,5}"
 exec ./intro_korb "$@"

@@ -176,8 +176,9 @@ void Card::render(int16_t* out, size_t frames) {
       // A stopped voice still ramps its volume, silently, and a cut one fades out.
       if (voice.playing() || voice.ramping() || voice.fading_out()) voice.mix(dram_, acc.data(), n);
     }
-    // Headroom: a quarter of full scale per voice, so four voices at full volume fit.
-    for (size_t i = 0; i < 2 * n; ++i) out[i] = clamp16(acc[i] >> 2);
+    // The voices' gains hold the output gain (voice.h). Their sum can be far more than the
+    // output holds: it saturates, never wraps.
+    for (size_t i = 0; i < 2 * n; ++i) out[i] = clamp16(acc[i]);
     out += 2 * n;
     frames -= n;
     clock_ += n;

@@ -13,8 +13,9 @@ constexpr int32_t kVolumeOne = 1 << 16;  // one step of the 0..511 scale
 
 // Constant-power pan law: the angle goes 0..pi/4 over pans 0..7 and pi/4..pi/2 over 7..15,
 // so 7 is the true centre and the loudness stays even across the field. Each entry is the
-// side gain (1 << 15 = unity) folded with the 1/511 of the volume scale, ready to multiply a
-// 16.16 volume.
+// side gain (1 << 15 = unity) folded with the card's output gain and the 1/511 of the volume
+// scale, ready to multiply a 16.16 volume. With the output gain here, once per voice and side,
+// the card's output stage only has to saturate the sum.
 struct PanFactors {
   int64_t left;
   int64_t right;
@@ -29,7 +30,8 @@ const std::array<PanFactors, kMaxPan + 1>& pan_factors() {
                                ? quarter * p / kCentrePan
                                : quarter + quarter * (p - kCentrePan) / (kMaxPan - kCentrePan);
       const auto factor = [](double gain) {
-        return int64_t(std::lround(gain * 32768.0)) * (int64_t{1} << 16) / kMaxVolume;
+        return int64_t(std::lround(gain * 32768.0 * kOutputGain / 65536.0)) * (int64_t{1} << 16) /
+               kMaxVolume;
       };
       t[p] = {factor(std::cos(angle)), factor(std::sin(angle))};
     }
@@ -51,6 +53,7 @@ uint64_t fixed(uint32_t address) {
 
 void Voice::start(uint32_t begin, uint32_t loop_start, uint32_t end, bool loop) {
   cut();
+  last_left_ = last_right_ = 0;  // the new note has added nothing yet
   pos_ = fixed(begin);
   loop_start_ = fixed(loop_start);
   end_ = fixed(end);
@@ -126,8 +129,10 @@ void Voice::advance_ramp(size_t frames) {
   update_gains();
 }
 
-template <bool kChecked, bool kRamp>
-void Voice::mix_run(const Dram& dram, int32_t* acc, size_t frames) {
+// kLastStep: every frame lies in the last step before the end, [end - 1, end), and
+// interpolates from the byte at end - 1 towards `next` (times 256) instead of the byte at end.
+template <bool kChecked, bool kRamp, bool kLastStep>
+void Voice::mix_run(const Dram& dram, int32_t* acc, size_t frames, int32_t next) {
   const int8_t* mem = dram.samples();
   const uint32_t size = dram.size();
   const auto byte = [&](uint32_t at) -> int32_t {
@@ -155,7 +160,12 @@ void Voice::mix_run(const Dram& dram, int32_t* acc, size_t frames) {
     const uint32_t at = uint32_t(pos >> kFracBits);
     const int32_t frac = int32_t(uint32_t(pos) >> 17);  // 15 bits
     const int32_t a = byte(at) * 256;
-    const int32_t b = byte(at + 1) * 256;
+    int32_t b;
+    if constexpr (kLastStep) {
+      b = next;
+    } else {
+      b = byte(at + 1) * 256;
+    }
     s = a + (((b - a) * frac) >> 15);
     acc[2 * i] += (s * left) >> 15;
     acc[2 * i + 1] += (s * right) >> 15;
@@ -173,26 +183,49 @@ void Voice::mix_run(const Dram& dram, int32_t* acc, size_t frames) {
   }
 }
 
+template <bool kChecked, bool kLastStep>
+void Voice::mix_frames(const Dram& dram, int32_t* acc, size_t frames, int32_t next) {
+  if (ramping()) {
+    mix_run<kChecked, true, kLastStep>(dram, acc, frames, next);
+  } else {
+    mix_run<kChecked, false, kLastStep>(dram, acc, frames, next);
+  }
+}
+
 void Voice::mix(const Dram& dram, int32_t* acc, size_t frames) {
   if (tail_frames_ > 0) mix_tail(acc, frames);
+  constexpr uint64_t kOneByte = uint64_t{1} << kFracBits;
   while (frames > 0 && playing_) {
+    const bool wraps = loop_ && loop_start_ < end_;
     if (pos_ >= end_) {
-      if (!loop_ || loop_start_ >= end_) {
-        playing_ = false;
+      if (!wraps) {
+        // The end of a one-shot sample: fade out from where it stopped, as a cut note does.
+        cut();
+        mix_tail(acc, frames);
         break;
       }
       pos_ = loop_start_ + (pos_ - end_) % (end_ - loop_start_);
     }
-    // Frames until the position reaches the end; every read in them stays at or below end.
+    // Frames up to the next boundary: the last step before the end, or the end. Frames before
+    // the last step read at most the byte at end - 1; frames in it interpolate from there
+    // towards the loop's first byte when the sample wraps, else towards the byte at end.
+    const uint64_t last_step = end_ > kOneByte ? end_ - kOneByte : 0;
+    const bool in_last_step = pos_ >= last_step;
+    const uint64_t boundary = in_last_step ? end_ : last_step;
     size_t run = frames;
-    if (step_ > 0) run = size_t(std::min<uint64_t>(run, (end_ - pos_ + step_ - 1) / step_));
-    const bool ramp = ramping();
-    if (ramp) run = std::min(run, ramp_frames_left());
-    const bool checked = (end_ >> kFracBits) > dram.size();
-    if (checked) {
-      ramp ? mix_run<true, true>(dram, acc, run) : mix_run<true, false>(dram, acc, run);
+    if (step_ > 0) run = size_t(std::min<uint64_t>(run, (boundary - pos_ + step_ - 1) / step_));
+    if (ramping()) run = std::min(run, ramp_frames_left());
+    if (in_last_step) {
+      const auto at = [&](uint64_t p) {
+        const uint32_t a = uint32_t(p >> kFracBits);
+        return a < dram.size() ? int32_t{dram.samples()[a]} * 256 : 0;
+      };
+      const int32_t next = at(wraps ? loop_start_ : end_);
+      mix_frames<true, true>(dram, acc, run, next);
+    } else if ((end_ >> kFracBits) > dram.size()) {
+      mix_frames<true, false>(dram, acc, run, 0);
     } else {
-      ramp ? mix_run<false, true>(dram, acc, run) : mix_run<false, false>(dram, acc, run);
+      mix_frames<false, false>(dram, acc, run, 0);
     }
     acc += 2 * run;
     frames -= run;

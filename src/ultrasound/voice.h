@@ -21,6 +21,12 @@ inline constexpr uint16_t kMaxVolume = 511;
 inline constexpr uint8_t kMaxPan = 15;
 inline constexpr uint8_t kCentrePan = 7;
 inline constexpr uint8_t kFastestRamp = 63;
+// The card's output gain in 1/65536 units (0.675), applied in every voice's side gains: the
+// card saturates what the voices add up to into 16 bits. One voice at full volume on one side
+// fills two thirds of the output; music rarely lines its voices up at full volume, and the
+// loudest module of Debian's tecnoballz-data peaks 2 dB under full scale at the show's master
+// volume (build/module_levels_timing measures it).
+inline constexpr int32_t kOutputGain = 44237;
 
 class Voice {
  public:
@@ -58,7 +64,7 @@ class Voice {
   uint32_t position() const { return uint32_t(pos_ >> 32); }
 
   // Adds `frames` stereo frames to acc (left, right interleaved). One voice at full volume
-  // panned to one side adds 32768 * byte / 128.
+  // panned to one side adds 32768 * byte / 128 times the output gain.
   void mix(const Dram& dram, int32_t* acc, size_t frames);
 
  private:
@@ -66,8 +72,11 @@ class Voice {
   void update_gains();
   void advance_ramp(size_t frames);
   size_t ramp_frames_left() const;
-  template <bool kChecked, bool kRamp>
-  void mix_run(const Dram& dram, int32_t* acc, size_t frames);
+  template <bool kChecked, bool kRamp, bool kLastStep>
+  void mix_run(const Dram& dram, int32_t* acc, size_t frames, int32_t next);
+  // mix_run with or without the volume ramp.
+  template <bool kChecked, bool kLastStep>
+  void mix_frames(const Dram& dram, int32_t* acc, size_t frames, int32_t next);
   void mix_tail(int32_t* acc, size_t frames);
 
   bool playing_ = false;

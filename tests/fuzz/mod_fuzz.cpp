@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr uint32_t kCardBytes = 256 * 1024;  // small, so that large modules run out of memory
+constexpr uint32_t kCardBytes = 16 * 1024;  // below the input limit, so loads can run out
 constexpr size_t kPlayFrames = 3 * 44100;
 
 const std::string& module_path() {

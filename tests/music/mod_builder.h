@@ -30,6 +30,8 @@ struct SampleSpec {
 struct ModBuilder {
   std::string name = "test song";  // up to 20 bytes, zero-padded
   std::array<SampleSpec, 31> samples{};
+  // A sample's bytes in the file where given (2 x len_words of them), else sample_byte's.
+  std::array<std::vector<int8_t>, 31> data{};
   uint8_t song_len = 1;
   uint8_t restart = 127;
   std::array<uint8_t, 128> orders{};
@@ -90,7 +92,10 @@ struct ModBuilder {
       for (int b = 0; b < 4; ++b) out[at + b] = p.bytes[b];
     }
     for (int i = 1; i <= 31; ++i) {
-      for (uint32_t k = 0; k < 2u * samples[i - 1].len_words; ++k) out.push_back(sample_byte(i, k));
+      const std::vector<int8_t>& given = data[size_t(i - 1)];
+      for (uint32_t k = 0; k < 2u * samples[i - 1].len_words; ++k) {
+        out.push_back(k < given.size() ? uint8_t(given[k]) : sample_byte(i, k));
+      }
     }
     out.insert(out.end(), trailing.begin(), trailing.end());
     return out;

@@ -10,6 +10,7 @@
 #include "mod_builder.h"
 #include "support/recorder.h"
 #include "support/wav_reader.h"
+#include "ultrasound/card.h"
 
 namespace {
 
@@ -81,9 +82,9 @@ TEST(ShowMusic, PlaysAtMasterVolumeFive) {
   b.restart = 0;
   const ShowRun run = run_show("music_volume", b.bytes(), 250);
   ASSERT_EQ(run.exit_code, 0);
-  // Bytes reach -128; one voice adds a quarter of full scale at volume 511, a little less
-  // than all of it to the left at pan 1.
-  const double full = 128.0 / 128 * 32768 / 4 * 211 / 511;
+  // Bytes reach -128; one voice adds full scale times the card's output gain at volume 511, a
+  // little less than all of it to the left at pan 1.
+  const double full = 32768.0 * double(ultrasound::kOutputGain) / 65536 * 211 / 511;
   EXPECT_NEAR(peak(run.audio, 1.0, 3.5), full, full * 0.03);
 }
 

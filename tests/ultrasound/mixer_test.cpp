@@ -110,15 +110,24 @@ void PrintTo(const OneShotCase& c, std::ostream* os) {
 
 class MixerOneShot : public CardTest, public ::testing::WithParamInterface<OneShotCase> {};
 
-TEST_P(MixerOneShot, StopsAtEndAndStaysSilent) {
+// At its end a one-shot sample fades out over the declick time, as a cut note does, instead
+// of dropping to silence from its last level.
+TEST_P(MixerOneShot, FadesOutAtEndAndStaysSilent) {
   open();
   load(0, std::vector<int8_t>(1001, 100));
   UltraVectorLinearVolume(0, kMaxVolume, kFastestRamp, 0);
   render(100);  // full volume before the note
   UltraVoiceOn(0, 0, 0, 1000, 0, GetParam().hz);
   const auto left = side(render(3000), 0);
+  const size_t end = GetParam().sounding_frames;
+  const int16_t level = left[0];
+  ASSERT_GT(level, 1000);
+  EXPECT_TRUE(std::all_of(left.begin(), left.begin() + end, [&](int16_t s) { return s == level; }));
   const auto first_silent = std::find(left.begin(), left.end(), 0) - left.begin();
-  EXPECT_EQ(size_t(first_silent), GetParam().sounding_frames);
+  EXPECT_EQ(size_t(first_silent), end + Voice::kDeclickFrames);
+  const std::vector<int16_t> fade(left.begin() + end - 1, left.begin() + first_silent + 1);
+  EXPECT_TRUE(std::is_sorted(fade.rbegin(), fade.rend()));
+  EXPECT_LE(max_jump(fade), level / Voice::kDeclickFrames + 2);
   EXPECT_TRUE(
       std::all_of(left.begin() + first_silent, left.end(), [](int16_t s) { return s == 0; }));
   EXPECT_FALSE(card().voice(0)->playing());
@@ -173,25 +182,44 @@ TEST_F(Mixer, ANewNoteOnASoundingVoiceDoesNotClick) {
   EXPECT_EQ(left[79], 0);
 }
 
-TEST_F(Mixer, LastStepInterpolatesTowardsGuardByte) {
-  // At half speed the frame at position 9.5 mixes byte 9 with the byte at end (10).
-  const auto last_steps = [&](int8_t guard) {
+struct LastStepCase {
+  const char* name;
+  bool loop;
+  uint32_t loop_start;
+  int8_t at_loop_start;
+  int8_t at_end;       // the byte after the last one played (a guard byte)
+  bool half_way_full;  // position 9.5 sounds at byte 9's level, else half way to -100
+};
+
+// At half speed the frame at position 9.5 is half way between byte 9 and the next byte of the
+// waveform: across a loop's wrap that is the loop's first byte, after a one-shot's last byte
+// the byte at its end.
+TEST_F(Mixer, LastStepInterpolatesTowardsTheNextByteOfTheWaveform) {
+  const std::vector<LastStepCase> cases = {
+      {"one-shot, guard byte repeats the last", false, 0, 100, 100, true},
+      {"one-shot, guard byte differs", false, 0, 100, -100, false},
+      {"loop from the start, guard byte differs", true, 0, 100, -100, true},
+      {"loop from the middle, its first byte differs", true, 5, -100, 100, false},
+  };
+  for (const LastStepCase& c : cases) {
+    SCOPED_TRACE(c.name);
     card().power_on(CardSettings{});
     open();
     std::vector<int8_t> bytes(11, 100);
-    bytes[10] = guard;
+    bytes[c.loop_start] = c.at_loop_start;
+    bytes[10] = c.at_end;
     load(0, bytes);
-    play(0, 0, 0, 10, 0, 22050, 0);
-    return side(render(22), 0);
-  };
-  const auto same = last_steps(100);
-  const auto opposite = last_steps(-100);
-  EXPECT_EQ(opposite[19], 0) << "(100 + -100) / 2";
-  EXPECT_GT(same[19], 0);
-  EXPECT_EQ(std::vector(same.begin(), same.begin() + 19),
-            std::vector(opposite.begin(), opposite.begin() + 19));
-  EXPECT_EQ(same[20], 0);
-  EXPECT_EQ(opposite[20], 0);
+    UltraSetBalance(0, 0);
+    UltraVectorLinearVolume(0, kMaxVolume, kFastestRamp, 0);
+    render(100);  // full volume before the note
+    UltraVoiceOn(0, 0, c.loop_start, 10, c.loop ? Loop_Voice : 0, 22050);
+    const auto left = side(render(22), 0);
+    const int16_t full = left[17];  // byte 8.5: between two bytes of 100
+    EXPECT_NEAR(left[19], c.half_way_full ? full : 0, 1);
+    // The frame after the end wraps to the loop's start, or starts a one-shot's fade-out.
+    const int after_end = c.loop ? (c.at_loop_start > 0 ? full : -full) : left[19];
+    EXPECT_NEAR(left[20], after_end, 2);
+  }
 }
 
 struct RampCase {
@@ -217,7 +245,8 @@ TEST_P(MixerRamp, ReachesTargetSmoothlyInTime) {
   const auto up = side(render(frames), 0);
   const int16_t full = up.back();
   EXPECT_EQ(card().voice(0)->volume(), kMaxVolume);
-  EXPECT_EQ(full, 6399) << "byte 100 of 128 at full volume, one side";
+  EXPECT_NEAR(full, 100.0 * 256 * double(kOutputGain) / 65536, 2.0)
+      << "byte 100 of 128 at full volume, one side, through the output gain";
   const auto reached = size_t(std::find(up.begin(), up.end(), full) - up.begin());
   EXPECT_NEAR(double(reached), double(expected_frames), 2.0);
   EXPECT_TRUE(std::is_sorted(up.begin(), up.end())) << "volume went back during the ramp";
@@ -302,9 +331,11 @@ void PrintTo(const HeadroomCase& c, std::ostream* os) {
 
 class MixerHeadroom : public CardTest, public ::testing::WithParamInterface<HeadroomCase> {};
 
-TEST_P(MixerHeadroom, FullScaleVoicesAddUpWithoutWrapping) {
+// One full-scale voice fits with room to spare; more of them saturate at the output's limits
+// and never wrap, however many there are.
+TEST_P(MixerHeadroom, FullScaleVoicesSaturateWithoutWrapping) {
   const HeadroomCase& c = GetParam();
-  open();
+  open(c.voices);
   load(0, std::vector<int8_t>(101, c.byte));
   for (int v = 0; v < c.voices; ++v) play(v, 0, 0, 100, Loop_Voice, 44100, 0);
   render(100);
@@ -313,12 +344,36 @@ TEST_P(MixerHeadroom, FullScaleVoicesAddUpWithoutWrapping) {
   EXPECT_LE(*std::max_element(left.begin(), left.end()), c.max_left);
 }
 
+// One voice: 32768 * byte / 128 through a gain of 0.675.
 INSTANTIATE_TEST_SUITE_P(
     Mixes, MixerHeadroom,
-    ::testing::Values(HeadroomCase{1, 127, 8120, 8128}, HeadroomCase{1, -128, -8192, -8184},
-                      HeadroomCase{4, 127, 32480, 32512}, HeadroomCase{4, -128, -32768, -32730},
-                      HeadroomCase{14, 127, 32767, 32767}, HeadroomCase{14, -128, -32768, -32768}),
+    ::testing::Values(HeadroomCase{1, 127, 21940, 21950}, HeadroomCase{1, -128, -22120, -22110},
+                      HeadroomCase{2, 127, 32767, 32767}, HeadroomCase{2, -128, -32768, -32768},
+                      HeadroomCase{14, 127, 32767, 32767}, HeadroomCase{14, -128, -32768, -32768},
+                      HeadroomCase{32, 127, 32767, 32767}, HeadroomCase{32, -128, -32768, -32768}),
     [](const auto& info) { return headroom_case_name(info.param); });
+
+// A loud sine on every voice goes flat at the limits and keeps its shape in between: each
+// frame has the sign of the single voice's sound and at least its size.
+TEST_F(Mixer, LoudSineSaturatesCleanly) {
+  const auto sound = [&](int voices) {
+    card().power_on(CardSettings{});
+    open(32);
+    load(0, sine_period(100));
+    for (int v = 0; v < voices; ++v) play(v, 0, 0, 100, Loop_Voice, 44100, 0);
+    render(100);
+    return side(render(1000), 0);
+  };
+  const auto one = sound(1);
+  const auto all = sound(32);
+  EXPECT_EQ(*std::max_element(all.begin(), all.end()), 32767);
+  EXPECT_EQ(*std::min_element(all.begin(), all.end()), -32768);
+  for (size_t i = 0; i < one.size(); ++i) {
+    ASSERT_TRUE(one[i] == 0 ? std::abs(all[i]) < 32 * 2
+                            : (one[i] > 0) == (all[i] > 0) && std::abs(all[i]) >= std::abs(one[i]))
+        << "frame " << i << ": " << one[i] << " alone, " << all[i] << " on every voice";
+  }
+}
 
 TEST_F(Mixer, OnlyActiveVoicesAreMixed) {
   open(4);
