@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "host/common/wav_writer.h"
+#include "host/headless/wav_writer.h"
 #include "music/modfile.h"
 #include "music/modplay.h"
 #include "pc/dos.h"
