@@ -7,27 +7,27 @@
 namespace pc {
 
 namespace {
-constexpr int kCols = 80, kRows = 25;
+constexpr int kTextColumns = 80, kTextRows = 25;
 }
 
 void Machine::sync_cursor() {
-  vga.set_cursor_location(uint16_t(cursor_row() * kCols + cursor_column()));
+  vga.set_cursor_location(uint16_t(cursor_row() * kTextColumns + cursor_column()));
 }
 
 void Machine::console_goto(int column, int row) {
-  bios_data[0x50] = uint8_t(std::clamp(column, 0, kCols - 1));
-  bios_data[0x51] = uint8_t(std::clamp(row, 0, kRows - 1));
+  bios_data[kCursorPos] = uint8_t(std::clamp(column, 0, kTextColumns - 1));
+  bios_data[kCursorPos + 1] = uint8_t(std::clamp(row, 0, kTextRows - 1));
   sync_cursor();
 }
 
 void Machine::put_cell(int row, int column, uint8_t ch, uint8_t attribute) {
-  const uint16_t cell = uint16_t((row * kCols + column) * 2);
+  const uint16_t cell = uint16_t((row * kTextColumns + column) * 2);
   vga.write_b800(cell, ch);
   vga.write_b800(uint16_t(cell + 1), attribute);
 }
 
 void Machine::clear_row_from(int row, int column) {
-  for (int col = column; col < kCols; ++col) put_cell(row, col, ' ', text_attr);
+  for (int col = column; col < kTextColumns; ++col) put_cell(row, col, ' ', text_attr);
 }
 
 void Machine::console_clear_to_eol() {
@@ -35,16 +35,16 @@ void Machine::console_clear_to_eol() {
 }
 
 void Machine::console_scroll_up() {
-  for (int i = 0; i < (kRows - 1) * kCols * 2; ++i)
-    vga.write_b800(uint16_t(i), vga.read_b800(uint16_t(i + kCols * 2)));
-  clear_row_from(kRows - 1, 0);
+  for (int i = 0; i < (kTextRows - 1) * kTextColumns * 2; ++i)
+    vga.write_b800(uint16_t(i), vga.read_b800(uint16_t(i + kTextColumns * 2)));
+  clear_row_from(kTextRows - 1, 0);
 }
 
 void Machine::console_put(uint8_t ch) {
   int col = cursor_column(), row = cursor_row();
   auto new_line = [&] {
-    if (++row == kRows) {
-      row = kRows - 1;
+    if (++row == kTextRows) {
+      row = kTextRows - 1;
       console_scroll_up();
     }
   };
@@ -62,14 +62,14 @@ void Machine::console_put(uint8_t ch) {
       break;  // bell
     default: {
       put_cell(row, col, ch, text_attr);
-      if (++col == kCols) {
+      if (++col == kTextColumns) {
         col = 0;
         new_line();
       }
     }
   }
-  bios_data[0x50] = uint8_t(col);
-  bios_data[0x51] = uint8_t(row);
+  bios_data[kCursorPos] = uint8_t(col);
+  bios_data[kCursorPos + 1] = uint8_t(row);
 }
 
 void Machine::console_write(std::string_view bytes) {

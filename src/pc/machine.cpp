@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "pc/bios.h"
 #include "pc/fonts.h"
 
 namespace pc {
@@ -76,7 +77,7 @@ uint8_t Machine::peek(uint16_t segment, uint16_t offset) {
       return vga.read_a000(offset);
     case 0xB800:
       return vga.read_b800(offset);
-    case 0x0040:
+    case kBiosDataSegment:
       return offset < bios_data.size() ? bios_data[offset] : 0;
     default:
       return 0;
@@ -91,7 +92,7 @@ void Machine::poke(uint16_t segment, uint16_t offset, uint8_t value) {
     case 0xB800:
       vga.write_b800(offset, value);
       break;
-    case 0x0040:
+    case kBiosDataSegment:
       if (offset < bios_data.size()) bios_data[offset] = value;
       break;
     default:
@@ -102,12 +103,12 @@ void Machine::poke(uint16_t segment, uint16_t offset, uint8_t value) {
 void Machine::set_video_mode(uint8_t mode) {
   vga.set_mode(mode);
   clock.restart_video(mode == 0x12 ? Clock::kHz60 : Clock::kHz70);
-  bios_data[0x49] = mode;
-  set_bios_word(0x4A, mode == 0x0D ? 40 : 80);  // columns
-  set_bios_word(0x4E, 0);                       // offset of the active page
-  set_bios_word(0x50, 0);                       // cursor of page 0: column, row
-  set_bios_word(0x63, 0x3D4);                   // CRTC port of a colour adapter
-  bios_data[0x84] = 24;                         // rows - 1
+  bios_data[kVideoMode] = mode;
+  set_bios_word(kColumns, mode == 0x0D ? 40 : 80);
+  set_bios_word(kPageOffset, 0);
+  set_bios_word(kCursorPos, 0);  // page 0: column 0, row 0
+  set_bios_word(kCrtcPort, 0x3D4);
+  bios_data[kRows] = 24;
 }
 
 void Machine::write_string(uint8_t attribute, uint8_t row, uint8_t column, std::string_view text) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/bios.h"
 #include "pc/clock.h"
 #include "pc/compose.h"
 #include "pc/host.h"
@@ -43,7 +44,7 @@ class Machine {
   // Devices.
   Vga vga;
   Clock clock;
-  std::array<uint8_t, 256> bios_data{};  // segment 0x40
+  std::array<uint8_t, 256> bios_data{};  // segment kBiosDataSegment
   std::deque<uint16_t> key_buffer;       // BIOS keyboard buffer: scan code << 8 | character
   static constexpr size_t kKeyBufferSize = 15;
 
@@ -91,8 +92,8 @@ class Machine {
   uint8_t text_attr = 0x07;
   void console_write(std::string_view bytes);
   void console_goto(int column, int row);  // 0-based
-  int cursor_column() const { return bios_data[0x50]; }
-  int cursor_row() const { return bios_data[0x51]; }
+  int cursor_column() const { return bios_data[kCursorPos]; }
+  int cursor_row() const { return bios_data[kCursorPos + 1]; }
   void console_clear_to_eol();
 
  private:

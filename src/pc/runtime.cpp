@@ -42,7 +42,7 @@ void Intr(uint8_t vector, Registers& regs) {
   const uint8_t ah = uint8_t(regs.ax >> 8);
   if (vector == 0x10) {
     if (ah == 0x00) m.set_video_mode(uint8_t(regs.ax & 0x7F));
-    if (ah == 0x0F) regs.ax = uint16_t(m.bios_word(0x4A) << 8 | m.bios_data[0x49]);
+    if (ah == 0x0F) regs.ax = uint16_t(m.bios_word(kColumns) << 8 | m.bios_data[kVideoMode]);
     if (ah == 0x13 && regs.es_bp != nullptr)
       m.write_string(uint8_t(regs.bx), uint8_t(regs.dx >> 8), uint8_t(regs.dx),
                      std::string_view(static_cast<const char*>(regs.es_bp), regs.cx));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "pc/bios.h"
 #include "pc/io.h"
 #include "pc/machine.h"
 
@@ -111,12 +112,12 @@ TEST_F(KernelTest, DBufferSendsTheStartAddressAndRecordsThePage) {
   lowbyte = 0x08;
   D_BUFFER();
   EXPECT_EQ(pc::machine().vga.crtc_start(), 8200);
-  EXPECT_EQ(peekw(0x40, 0x4E), 16400);
+  EXPECT_EQ(peekw(kBiosDataSegment, kPageOffset), 16400);
   EXPECT_EQ(pc::machine().vga.latched_start(), 0) << "shown from the next retrace";
   hibyte = 130;
   lowbyte = 0;
   D_BUFFER();
-  EXPECT_EQ(peekw(0x40, 0x4E), uint16_t(33280 * 2));
+  EXPECT_EQ(peekw(kBiosDataSegment, kPageOffset), uint16_t(33280 * 2));
 }
 
 TEST_F(KernelTest, ColorWritesOneDacEntry) {
