@@ -1,8 +1,8 @@
 // Frame composition per mode: what every retrace costs the host.
 #include <benchmark/benchmark.h>
 
-#include "pc/compose.h"
-#include "pc/machine.h"
+#include "pc/machine/compose.h"
+#include "pc/machine/machine.h"
 
 namespace {
 

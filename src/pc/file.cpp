@@ -1,6 +1,6 @@
 #include "pc/file.h"
 
-#include "pc/machine.h"
+#include "pc/machine/machine.h"
 
 namespace {
 constexpr int kFileNotFound = 2, kFileNotOpen = 103, kDiskReadError = 100;

@@ -6,7 +6,7 @@
 
 #include "pc/bios.h"
 #include "pc/io.h"
-#include "pc/machine.h"
+#include "pc/machine/machine.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "pc/crt.h"
 #include "pc/dos.h"
 #include "pc/io.h"
-#include "pc/machine.h"
+#include "pc/machine/machine.h"
 
 namespace {
 

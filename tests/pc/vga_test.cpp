@@ -2,9 +2,9 @@
 // the read map, chain-4, 64 KB wrap, DAC protocol, palettes per mode, display start latch.
 #include <gtest/gtest.h>
 
-#include "pc/compose.h"
 #include "pc/io.h"
-#include "pc/machine.h"
+#include "pc/machine/compose.h"
+#include "pc/machine/machine.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "pc/compose.h"
+#include "pc/machine/compose.h"
 #include "support/golden.h"
 #include "support/recorder.h"
 

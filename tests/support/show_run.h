@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "host/common/frame_hash.h"
-#include "pc/compose.h"
 #include "pc/host.h"
+#include "pc/machine/compose.h"
 #include "support/golden.h"
 #include "support/recorder.h"
 

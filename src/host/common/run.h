@@ -7,7 +7,7 @@
 
 #include "host/common/settings.h"
 #include "pc/host.h"
-#include "pc/machine.h"
+#include "pc/machine/machine.h"
 
 namespace host {
 

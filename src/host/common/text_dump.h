@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "pc/vga.h"
+#include "pc/machine/vga.h"
 
 namespace host {
 

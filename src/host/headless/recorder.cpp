@@ -11,7 +11,7 @@
 #include "host/common/run.h"
 #include "host/common/signals.h"
 #include "host/common/text_dump.h"
-#include "pc/machine.h"
+#include "pc/machine/machine.h"
 #include "ultrasound/card.h"
 
 namespace host {

@@ -13,7 +13,7 @@
 #include "host/common/signals.h"
 #include "host/window/keys.h"
 #include "host/window/screen.h"
-#include "pc/machine.h"
+#include "pc/machine/machine.h"
 
 namespace host {
 

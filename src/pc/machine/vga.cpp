@@ -1,4 +1,4 @@
-#include "pc/vga.h"
+#include "pc/machine/vga.h"
 
 namespace pc {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "pc/host.h"
-#include "pc/vga.h"
+#include "pc/machine/vga.h"
 
 namespace pc {
 

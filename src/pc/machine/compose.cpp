@@ -1,4 +1,4 @@
-#include "pc/compose.h"
+#include "pc/machine/compose.h"
 
 #include "pc/fonts.h"
 

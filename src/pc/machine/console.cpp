@@ -2,7 +2,7 @@
 // cursor with the current attribute; the screen scrolls up at the bottom row.
 #include <algorithm>
 
-#include "pc/machine.h"
+#include "pc/machine/machine.h"
 
 namespace pc {
 

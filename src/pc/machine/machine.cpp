@@ -1,4 +1,4 @@
-#include "pc/machine.h"
+#include "pc/machine/machine.h"
 
 #include <algorithm>
 #include <chrono>

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "pc/bios.h"
-#include "pc/clock.h"
-#include "pc/compose.h"
 #include "pc/host.h"
-#include "pc/vga.h"
+#include "pc/machine/clock.h"
+#include "pc/machine/compose.h"
+#include "pc/machine/vga.h"
 
 namespace pc {
 
