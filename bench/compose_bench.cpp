@@ -9,7 +9,7 @@ namespace {
 void BM_Compose(benchmark::State& state) {
   const auto mode = static_cast<uint8_t>(state.range(0));
   pc::Vga vga;
-  vga.set_mode(mode);
+  vga.set_mode(*pc::find_video_mode(mode));
   // Some content in every plane so no shortcut applies.
   for (int p = 0; p < 4; ++p)
     for (int i = 0; i < pc::Vga::kPlaneSize; ++i) vga.plane(p)[i] = uint8_t(i * (p + 3) + p);

@@ -111,7 +111,7 @@ TEST_F(KernelTest, DBufferSendsTheStartAddressAndRecordsThePage) {
   hibyte = 0x20;
   lowbyte = 0x08;
   D_BUFFER();
-  EXPECT_EQ(pc::machine().vga.crtc_start(), 8200);
+  EXPECT_EQ(pc::machine().vga.crtc().start_address(), 8200);
   EXPECT_EQ(peekw(kBiosDataSegment, kPageOffset), 16400);
   EXPECT_EQ(pc::machine().vga.latched_start(), 0) << "shown from the next retrace";
   hibyte = 130;

@@ -92,7 +92,7 @@ void Composer::compose_text(const Vga& vga, uint64_t blink_clock, Frame& out) co
   resize(out, kWidth, kRows * kCellH);
   const Palette16 pal = colours16(vga);
   const bool blink_visible = (blink_clock / 16) % 2 == 0;
-  const bool cursor_visible = (blink_clock / 8) % 2 == 0 && !vga.cursor_disabled();
+  const bool cursor_visible = (blink_clock / 8) % 2 == 0 && !vga.crtc().cursor_disabled();
   const uint16_t start = vga.latched_start();
   const uint16_t cursor = vga.cursor_location();
   uint32_t* frame = reinterpret_cast<uint32_t*>(out.rgba.data());
@@ -111,8 +111,8 @@ void Composer::compose_text(const Vga& vga, uint64_t blink_clock, Frame& out) co
       uint32_t* dst = frame + (row * kCellH) * kWidth + col * kCellW;
       for (int line = 0; line < kCellH; ++line, dst += kWidth) {
         // The underline cursor covers the whole cell width in the cell's foreground colour.
-        const bool cursor_line =
-            cursor_cell && line >= vga.cursor_start_line() && line <= vga.cursor_end_line();
+        const bool cursor_line = cursor_cell && line >= vga.crtc().cursor_first_line() &&
+                                 line <= vga.crtc().cursor_last_line();
         const uint8_t bits = cursor_line ? 0xFF : glyph[line];
         const uint32_t* mask = masks_[bits].data();
         for (int i = 0; i < 8; ++i) dst[i] = bg ^ (diff & mask[i]);

@@ -12,6 +12,7 @@ namespace {
 
 constexpr uint16_t kInputStatus1 = 0x3DA;
 constexpr uint8_t kVerticalRetrace = 0x08;
+constexpr uint16_t kColourCrtcPort = 0x3D4;
 constexpr int64_t kNsPerMs = 1'000'000;
 constexpr int64_t kMsPerDay = 24LL * 3600 * 1000;
 constexpr uint32_t kDelaySliceMs = 10;  // hosts hear of the time at least this often
@@ -42,7 +43,7 @@ Host& null_host() {
 void Machine::reset(const MachineConfig& config) {
   config_ = config;
   host_ = &null_host();
-  clock = Clock(config.seed_ms.value_or(wall_time_of_day_ms()) * kNsPerMs);
+  clock = Clock(config.seed_ms.value_or(wall_time_of_day_ms()) * kNsPerMs, kTextMode.refresh_hz);
   bios_data.fill(0);
   key_buffer.clear();
   exit_proc = nullptr;
@@ -101,14 +102,16 @@ void Machine::poke(uint16_t segment, uint16_t offset, uint8_t value) {
 }
 
 void Machine::set_video_mode(uint8_t mode) {
-  vga.set_mode(mode);
-  clock.restart_video(mode == 0x12 ? Clock::kHz60 : Clock::kHz70);
+  const VideoMode* m = find_video_mode(mode);
+  if (m == nullptr) return;  // a mode this BIOS does not offer leaves everything as it was
+  vga.set_mode(*m);
+  clock.restart_video(m->refresh_hz);
   bios_data[kVideoMode] = mode;
-  set_bios_word(kColumns, mode == 0x0D ? 40 : 80);
+  set_bios_word(kColumns, uint16_t(m->columns));
   set_bios_word(kPageOffset, 0);
   set_bios_word(kCursorPos, 0);  // page 0: column 0, row 0
-  set_bios_word(kCrtcPort, 0x3D4);
-  bios_data[kRows] = 24;
+  set_bios_word(kCrtcPort, kColourCrtcPort);
+  bios_data[kRows] = uint8_t(m->rows - 1);
 }
 
 void Machine::write_string(uint8_t attribute, uint8_t row, uint8_t column, std::string_view text) {

@@ -43,7 +43,7 @@ class Machine {
 
   // Devices.
   Vga vga;
-  Clock clock;
+  Clock clock{0, kTextMode.refresh_hz};
   std::array<uint8_t, 256> bios_data{};  // segment kBiosDataSegment
   std::deque<uint16_t> key_buffer;       // BIOS keyboard buffer: scan code << 8 | character
   static constexpr size_t kKeyBufferSize = 15;
