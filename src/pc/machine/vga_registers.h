@@ -200,8 +200,6 @@ struct AttributeController {
   uint8_t mode_control = 0;
 
   bool graphics() const { return (mode_control & kGraphics) != 0; }
-  bool line_graphics() const { return (mode_control & kLineGraphics) != 0; }
-  bool blink() const { return (mode_control & kBlink) != 0; }
 };
 
 // DAC: read index at port 0x3C7, write index at 0x3C8, data at 0x3C9. Data moves three
