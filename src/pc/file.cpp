@@ -6,8 +6,7 @@ namespace {
 constexpr int kFileNotFound = 2, kFileNotOpen = 103, kDiskReadError = 100;
 
 void fail(int code) {
-  auto& m = pc::machine();
-  if (m.io_result == 0) m.io_result = code;
+  pc::machine().dos.fail_io(code);
 }
 }  // namespace
 
@@ -27,10 +26,7 @@ void Close(File& f) {
 }
 
 int IOResult() {
-  auto& m = pc::machine();
-  const int r = m.io_result;
-  m.io_result = 0;
-  return r;
+  return pc::machine().dos.take_io_result();
 }
 
 int32_t FileSize(File& f) {

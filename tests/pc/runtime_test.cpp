@@ -38,7 +38,7 @@ class ClockTest : public RuntimeTest, public ::testing::WithParamInterface<Refre
 
 TEST_P(ClockTest, OneFramePerRetraceWaitAtTheModesRate) {
   const auto [mode, waits, seconds] = GetParam();
-  m.set_video_mode(mode);
+  m.bios.set_video_mode(mode);
   const int64_t start = m.clock.now();
   const uint64_t frames = m.frames();
   for (int i = 0; i < waits; ++i) EXPECT_EQ(inp(0x3DA) & 8, 8);
@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, ClockTest,
                                            RefreshCase{0x12, 599, 599 / 59.94}));
 
 TEST_F(RuntimeTest, AfterADelayTheNextRetraceIsOnTheModesGrid) {
-  m.set_video_mode(0x03);
+  m.bios.set_video_mode(0x03);
   const int64_t start = m.clock.now();
   Delay(800);
   inp(0x3DA);
@@ -128,9 +128,9 @@ TEST_F(RuntimeTest, ConsoleWritesAtTheCursorWithTheAttributeAndScrolls) {
 }
 
 TEST_F(RuntimeTest, KeyPeekLeavesTheKeyWaiting) {
-  EXPECT_FALSE(m.key_waiting());
+  EXPECT_FALSE(m.bios.key_waiting());
   m.push_key(0x3920);
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(m.key_waiting());
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(m.bios.key_waiting());
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ class VgaTest : public ::testing::Test {
 };
 
 TEST_F(VgaTest, PlanarWriteReachesOnlyTheMaskedPlanesAndReadsComeFromTheReadMap) {
-  m.set_video_mode(0x12);
+  m.bios.set_video_mode(0x12);
   set_map_mask(0b1010);
   pokeb(0xA000, 100, 0x5A);
   EXPECT_EQ(vga.plane(0)[100], 0);
@@ -47,7 +47,7 @@ TEST_F(VgaTest, PlanarWriteReachesOnlyTheMaskedPlanesAndReadsComeFromTheReadMap)
 TEST_F(VgaTest, ReadModifyWriteCopiesPlaneZeroIntoTheOtherEnabledPlanes) {
   // The scenes OR a bit into the byte read back (plane 0) and write it to several planes,
   // so the other bits of plane 0 land in every enabled plane.
-  m.set_video_mode(0x12);
+  m.bios.set_video_mode(0x12);
   set_map_mask(0b0001);
   pokeb(0xA000, 7, 0b1000'0001);
   set_map_mask(0b0110);
@@ -59,14 +59,14 @@ TEST_F(VgaTest, ReadModifyWriteCopiesPlaneZeroIntoTheOtherEnabledPlanes) {
 }
 
 TEST_F(VgaTest, WordWritesWrapWithinTheSegment) {
-  m.set_video_mode(0x0D);
+  m.bios.set_video_mode(0x0D);
   pokew(0xA000, 0xFFFF, 0xBBAA);
   EXPECT_EQ(vga.plane(0)[0xFFFF], 0xAA);
   EXPECT_EQ(vga.plane(0)[0x0000], 0xBB);
 }
 
 TEST_F(VgaTest, Chain4ModeStoresBytesLinearlyAcrossThePlanes) {
-  m.set_video_mode(0x13);
+  m.bios.set_video_mode(0x13);
   for (uint16_t a = 0; a < 8; ++a) pokeb(0xA000, a, uint8_t(a + 1));
   for (uint16_t a = 0; a < 8; ++a) EXPECT_EQ(peekb(0xA000, a), a + 1);
   EXPECT_EQ(vga.plane(1)[1], 6) << "byte 5 is in plane 1 at offset 1";
@@ -100,7 +100,7 @@ class DefaultPaletteTest : public VgaTest, public ::testing::WithParamInterface<
 
 TEST_P(DefaultPaletteTest, ModeSetLoadsThatModesPalettes) {
   const PaletteCase& c = GetParam();
-  m.set_video_mode(c.mode);
+  m.bios.set_video_mode(c.mode);
   EXPECT_EQ(vga.attribute_palette(c.index), c.attribute);
   EXPECT_EQ(vga.dac(c.attribute), c.colour);
 }
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, DefaultPaletteTest,
                                            PaletteCase{0x13, 15, 0x0F, {63, 63, 63}}));
 
 TEST_F(VgaTest, DisplayStartTakesEffectAtTheNextRetrace) {
-  m.set_video_mode(0x0D);
+  m.bios.set_video_mode(0x0D);
   set_map_mask(0x0F);
   pokeb(0xA000, 8200, 0xFF);  // first byte of a second page: colour 15
   outp(0x3D4, 0x0C);
@@ -135,7 +135,7 @@ TEST_F(VgaTest, DisplayStartTakesEffectAtTheNextRetrace) {
 TEST_F(VgaTest, DisplayWrapsAtTheEndOfThePlane) {
   // A 640x480 page starting at 33280 runs past 65535: its row 403 from byte 16 on is
   // the start of the plane.
-  m.set_video_mode(0x12);
+  m.bios.set_video_mode(0x12);
   set_map_mask(0x0F);
   pokeb(0xA000, 0, 0x80);
   outp(0x3D4, 0x0C);
@@ -148,17 +148,17 @@ TEST_F(VgaTest, DisplayWrapsAtTheEndOfThePlane) {
 }
 
 TEST_F(VgaTest, ComposedPixelsPerMode) {
-  m.set_video_mode(0x0D);
+  m.bios.set_video_mode(0x0D);
   set_map_mask(0b0101);              // colour 5
   pokeb(0xA000, 40 * 10 + 2, 0x01);  // row 10, pixel 23
   EXPECT_EQ(composed(23, 10), widened(vga.dac(0x05)));
   EXPECT_EQ(composed(22, 10), widened(vga.dac(0)));
 
-  m.set_video_mode(0x13);
+  m.bios.set_video_mode(0x13);
   pokeb(0xA000, 320 * 199 + 319, 4);
   EXPECT_EQ(composed(319, 199), widened(vga.dac(4)));
 
-  m.set_video_mode(0x03);
+  m.bios.set_video_mode(0x03);
   pokeb(0xB800, 0, 0xDB);  // a full block, light red on blue
   pokeb(0xB800, 1, 0x1C);
   pokeb(0xB800, 2, 'A');
@@ -170,7 +170,7 @@ TEST_F(VgaTest, ComposedPixelsPerMode) {
 }
 
 TEST_F(VgaTest, TextBlinkAndCursorFollowTheFrameCount) {
-  m.set_video_mode(0x03);
+  m.bios.set_video_mode(0x03);
   pokeb(0xB800, 0, 0xDB);
   pokeb(0xB800, 1, 0x8F);  // blinking white block
   const auto white = widened(vga.dac(0x3F)), black = widened(vga.dac(0));
@@ -216,14 +216,14 @@ class ModeSetTest : public VgaTest, public ::testing::WithParamInterface<ModeSet
 TEST_P(ModeSetTest, LoadsTheModesRegistersAndBiosData) {
   const ModeSetCase& c = GetParam();
   // Leave traces of a previous mode that the mode set must undo.
-  m.set_video_mode(0x13);
+  m.bios.set_video_mode(0x13);
   outpw(0x3C4, 0x0502);  // map mask 5
   outpw(0x3CE, 0x0204);  // read map 2
   outpw(0x3D4, 0x120C);  // start address high
   outpw(0x3D4, 0x340E);  // cursor location high
   pokew(kBiosDataSegment, kPageOffset, 0x1234);
   pokew(kBiosDataSegment, kCursorPos, 0x0A0B);
-  m.set_video_mode(c.mode);
+  m.bios.set_video_mode(c.mode);
 
   EXPECT_EQ(peekb(kBiosDataSegment, kVideoMode), c.mode);
   EXPECT_EQ(peekw(kBiosDataSegment, kColumns), c.columns);
@@ -263,10 +263,10 @@ INSTANTIATE_TEST_SUITE_P(Modes, ModeSetTest,
                                                        false, true, 320, 200, 70.086}));
 
 TEST_F(VgaTest, AModeTheBiosLacksChangesNothing) {
-  m.set_video_mode(0x12);
+  m.bios.set_video_mode(0x12);
   set_map_mask(0x03);
   pokeb(0xA000, 5, 0xAA);
-  m.set_video_mode(0x6A);
+  m.bios.set_video_mode(0x6A);
   EXPECT_EQ(vga.mode(), 0x12);
   EXPECT_EQ(peekb(kBiosDataSegment, kVideoMode), 0x12);
   EXPECT_EQ(vga.sequencer().map_mask, 0x03);

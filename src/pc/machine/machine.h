@@ -1,20 +1,21 @@
-// The emulated PC: one per process, like the real one. It owns every device the program
-// touches (VGA, BIOS data area, keyboard buffer, clock, run-time state) and talks to the
-// host that presents it. Tests reset it to power-on state between cases.
+// The emulated PC: one per process, like the real one. It holds the devices the program
+// touches (VGA, clock), the BIOS, and the DOS run-time and text console the program was
+// linked with, and talks to the host that presents it. Tests reset it to power-on state
+// between cases.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "pc/bios.h"
 #include "pc/host.h"
+#include "pc/machine/bios_services.h"
 #include "pc/machine/clock.h"
 #include "pc/machine/compose.h"
+#include "pc/machine/dos_runtime.h"
+#include "pc/machine/text_console.h"
 #include "pc/machine/vga.h"
 
 namespace pc {
@@ -28,25 +29,24 @@ struct MachineConfig {
   std::vector<std::string> arguments;  // the command line after the program name
 };
 
-// Signalled by Halt once the exit procedures ran; the host catches it and returns the code.
-struct ProgramExit {
-  int code;
-};
-
 class Machine {
  public:
-  using ExitProcedure = void (*)();
+  Machine() = default;
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
 
   void reset(const MachineConfig& config);
   void attach(Host* host) { host_ = host; }
   Host& host() { return *host_; }
+  const MachineConfig& config() const { return config_; }
 
   // Devices.
   Vga vga;
   Clock clock{0, kTextMode.refresh_hz};
-  std::array<uint8_t, 256> bios_data{};  // segment kBiosDataSegment
-  std::deque<uint16_t> key_buffer;       // BIOS keyboard buffer: scan code << 8 | character
-  static constexpr size_t kKeyBufferSize = 15;
+  // The BIOS, and the run-time parts linked into the program.
+  Bios bios{vga, clock};
+  TextConsole text_console{vga, bios.data()};
+  DosRuntime dos;
 
   // Port I/O as the CPU sees it. Reading input status 1 (0x3DA) waits for the next
   // vertical retrace: every read is one retrace, one composed frame.
@@ -55,19 +55,8 @@ class Machine {
   uint8_t peek(uint16_t segment, uint16_t offset);
   void poke(uint16_t segment, uint16_t offset, uint8_t value);
 
-  uint16_t bios_word(uint16_t offset) const {
-    return uint16_t(bios_data[offset & 0xFF] | bios_data[(offset + 1) & 0xFF] << 8);
-  }
-  void set_bios_word(uint16_t offset, uint16_t value) {
-    bios_data[offset & 0xFF] = uint8_t(value);
-    bios_data[(offset + 1) & 0xFF] = uint8_t(value >> 8);
-  }
-
-  // BIOS services.
-  void set_video_mode(uint8_t mode);
-  void write_string(uint8_t attribute, uint8_t row, uint8_t column, std::string_view text);
-  bool key_waiting() const { return !key_buffer.empty(); }
-  void push_key(uint16_t key);
+  // A keystroke from the host's keyboard into the BIOS buffer.
+  void push_key(uint16_t key) { bios.push_key(key); }
 
   // Time.
   void wait_retrace();
@@ -78,40 +67,19 @@ class Machine {
   // retraces, and for the final screen).
   const Frame& compose_now();
 
-  // DOS run-time state.
-  const MachineConfig& config() const { return config_; }
-  ExitProcedure exit_proc = nullptr;
-  int exit_code = 0;
-  int io_result = 0;  // outcome of the last file operation, as IOResult reports it
-  uint32_t rand_seed = 0;
-  [[noreturn]] void halt(int code);
+  // Ends the program through the run-time's exit procedures (signals ProgramExit).
+  [[noreturn]] void halt(int code) { dos.halt(code); }
+  // Standard output: to the host, and onto the text screen while it shows text.
   void write_stdout(std::string_view bytes);
-
-  // Text console state: the attribute new characters get (the cursor lives in the BIOS
-  // data area and the CRTC, as on the real machine).
-  uint8_t text_attr = 0x07;
-  void console_write(std::string_view bytes);
-  void console_goto(int column, int row);  // 0-based
-  int cursor_column() const { return bios_data[kCursorPos]; }
-  int cursor_row() const { return bios_data[kCursorPos + 1]; }
-  void console_clear_to_eol();
 
  private:
   void check_stop();
-  void console_put(uint8_t ch);
-  void console_scroll_up();
-  void sync_cursor();
-  // One cell of the text page (80 columns a row): character and attribute.
-  void put_cell(int row, int column, uint8_t ch, uint8_t attribute);
-  // Blanks in the current attribute from column to the end of the row.
-  void clear_row_from(int row, int column);
 
   MachineConfig config_;
   Host* host_ = nullptr;
   Composer composer_;
   Frame frame_;
   uint64_t frames_ = 0;
-  bool halting_ = false;
 };
 
 // The one machine of the process. Inline so that the program's every port and memory
