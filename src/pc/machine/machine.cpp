@@ -40,6 +40,7 @@ void Machine::reset(const MachineConfig& config) {
   config_ = config;
   host_ = &null_host();
   clock = Clock(config.seed_ms.value_or(wall_time_of_day_ms()) * kNsPerMs, kTextMode.refresh_hz);
+  memory_disk.clear();
   bios.reset();
   text_console.reset();
   dos.reset(config.program_name, config.arguments);

@@ -15,6 +15,7 @@
 #include "pc/machine/clock.h"
 #include "pc/machine/compose.h"
 #include "pc/machine/dos_runtime.h"
+#include "pc/machine/memory_disk.h"
 #include "pc/machine/text_console.h"
 #include "pc/machine/vga.h"
 
@@ -43,6 +44,7 @@ class Machine {
   // Devices.
   Vga vga;
   Clock clock{0, kTextMode.refresh_hz};
+  MemoryDisk memory_disk;  // emptied at power-on
   // The BIOS, and the run-time parts linked into the program.
   Bios bios{vga, clock};
   TextConsole text_console{vga, bios.data()};
