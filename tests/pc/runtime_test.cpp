@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pc/crt.h"
@@ -125,6 +126,27 @@ TEST_F(RuntimeTest, ConsoleWritesAtTheCursorWithTheAttributeAndScrolls) {
   EXPECT_EQ(row_text(23), "scrolled");
   EXPECT_EQ(row_text(24), "");
   EXPECT_EQ(m.vga.cursor_location(), 24 * 80);
+}
+
+TEST_F(RuntimeTest, StandardOutputReachesTheHostWithoutEmptyWrites) {
+  struct StdoutHost final : pc::Host {
+    std::vector<std::string> writes;
+    bool null_data = false;
+    void on_frame(const pc::FrameInfo&, const pc::Frame&) override {}
+    void on_time(int64_t) override {}
+    void on_stdout(std::string_view bytes) override {
+      writes.emplace_back(bytes);
+      null_data = null_data || bytes.data() == nullptr;
+    }
+  } host;
+  m.attach(&host);
+  Write("");
+  WriteLn();
+  WriteLn("ab");
+  Write(std::string_view());
+  m.attach(&pc::null_host());
+  EXPECT_EQ(host.writes, (std::vector<std::string>{"\r\n", "ab", "\r\n"}));
+  EXPECT_FALSE(host.null_data);
 }
 
 TEST_F(RuntimeTest, KeyPeekLeavesTheKeyWaiting) {

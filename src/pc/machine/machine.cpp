@@ -126,6 +126,7 @@ void Machine::check_stop() {
 }
 
 void Machine::write_stdout(std::string_view bytes) {
+  if (bytes.empty()) return;  // nothing to hand on (an empty view may carry no pointer)
   host_->on_stdout(bytes);
   if (vga.text_mode()) text_console.write(bytes);
 }
