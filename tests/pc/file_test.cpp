@@ -3,18 +3,18 @@
 #include "pc/file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "pc/machine/machine.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -30,23 +30,17 @@ class FileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     pc::machine().reset(pc::MachineConfig{});
-    dir_ =
-        std::filesystem::temp_directory_path() / ("korb_file_test-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
+    scratch_ = korb_test::scratch_dir("file_unit");
     const auto bytes = contents();
     std::ofstream(disk_name(), std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), kBytes);
     pc::machine().memory_disk.put(kMemoryName, bytes);
   }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  std::string disk_name() const { return (dir_ / "data.bin").string(); }
+  std::string disk_name() const { return (scratch_->path() / "data.bin").string(); }
   static constexpr const char* kMemoryName = "data.ZEB";
 
  private:
-  std::filesystem::path dir_;
+  std::shared_ptr<const korb_test::ScratchDir> scratch_;
 };
 
 // Notes what each operation gave, "what=value" or "what[bytes]", then the I/O result it
