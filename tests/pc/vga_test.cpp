@@ -231,6 +231,10 @@ TEST_P(ModeSetTest, LoadsTheModesRegistersAndBiosData) {
   EXPECT_EQ(peekw(kBiosDataSegment, kPageOffset), 0);
   EXPECT_EQ(peekw(kBiosDataSegment, kCursorPos), 0);
   EXPECT_EQ(peekw(kBiosDataSegment, kCrtcPort), 0x3D4);
+  Registers state;
+  state.ax = 0x0F00;  // read video state: AH columns, AL mode
+  Intr(0x10, state);
+  EXPECT_EQ(state.ax, c.columns << 8 | c.mode);
 
   EXPECT_EQ(reg(0x3C4, 0x02), 0x0F) << "map mask: all planes";
   EXPECT_EQ(reg(0x3C4, 0x04), c.memory_mode);
