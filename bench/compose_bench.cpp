@@ -3,15 +3,16 @@
 #include <benchmark/benchmark.h>
 
 #include "host/common/frame_hash.h"
-#include "pc/compose.h"
-#include "pc/machine.h"
+#include "pc/machine/compose.h"
+#include "pc/machine/machine.h"
 
 namespace {
 
 // A VGA in the mode with some content in every plane, so no shortcut applies.
 pc::Vga filled_vga(uint8_t mode) {
   pc::Vga vga;
-  vga.set_mode(mode);
+  vga.set_mode(*pc::find_video_mode(mode));
+  // Some content in every plane so no shortcut applies.
   for (int p = 0; p < 4; ++p)
     for (int i = 0; i < pc::Vga::kPlaneSize; ++i) vga.plane(p)[i] = uint8_t(i * (p + 3) + p);
   return vga;

@@ -19,7 +19,7 @@
 #include "music/modfile.h"
 #include "music/modplay.h"
 #include "pc/dos.h"
-#include "pc/machine.h"
+#include "pc/machine/machine.h"
 #include "ultrasound/card.h"
 #include "ultrasound/ultradrv.h"
 

@@ -9,7 +9,7 @@
 
 #include "host/common/run.h"
 #include "pc/host.h"
-#include "pc/machine.h"
+#include "pc/machine/machine.h"
 #include "show/program.h"
 
 namespace {

@@ -31,12 +31,12 @@ bool Rpixel(int16_t sx, int16_t sy) {
 }
 
 void D_BUFFER() {
-  const uint16_t crtc = peekw(0x40, 0x63);
+  const uint16_t crtc = peekw(kBiosDataSegment, kCrtcPort);
   outp(crtc, 0x0C);
   outp(uint16_t(crtc + 1), hibyte);
   outp(crtc, 0x0D);
   outp(uint16_t(crtc + 1), lowbyte);
-  pokew(0x40, 0x4E, uint16_t((hibyte * 256 + lowbyte) * 2));
+  pokew(kBiosDataSegment, kPageOffset, uint16_t((hibyte * 256 + lowbyte) * 2));
 }
 
 void color(uint8_t col, uint8_t r, uint8_t g, uint8_t b) {

@@ -1,15 +1,20 @@
 #include "pc/file.h"
 
-#include "pc/machine.h"
+#include "pc/machine/machine.h"
+#include "pc/machine/open_file.h"
 
 namespace {
 constexpr int kFileNotFound = 2, kFileNotOpen = 103, kDiskReadError = 100;
 
 void fail(int code) {
-  auto& m = pc::machine();
-  if (m.io_result == 0) m.io_result = code;
+  pc::machine().dos.fail_io(code);
 }
 }  // namespace
+
+File::File() = default;
+File::~File() = default;
+File::File(File&&) noexcept = default;
+File& File::operator=(File&&) noexcept = default;
 
 void Assign(File& f, const std::string& name) {
   f.handle.reset();
@@ -17,7 +22,11 @@ void Assign(File& f, const std::string& name) {
 }
 
 void Reset(File& f) {
-  f.handle.reset(std::fopen(f.name.c_str(), "r+b"));
+  if (auto bytes = pc::machine().memory_disk.find(f.name)) {
+    f.handle = pc::open_memory_file(std::move(bytes));
+  } else {
+    f.handle = pc::open_disk_file(f.name);
+  }
   if (!f.handle) fail(kFileNotFound);
 }
 
@@ -27,34 +36,30 @@ void Close(File& f) {
 }
 
 int IOResult() {
-  auto& m = pc::machine();
-  const int r = m.io_result;
-  m.io_result = 0;
-  return r;
+  return pc::machine().dos.take_io_result();
 }
 
 int32_t FileSize(File& f) {
   if (!f.handle) return fail(kFileNotOpen), 0;
-  const long pos = std::ftell(f.handle.get());
-  std::fseek(f.handle.get(), 0, SEEK_END);
-  const long size = std::ftell(f.handle.get());
-  std::fseek(f.handle.get(), pos, SEEK_SET);
+  const int64_t size = f.handle->size();
   return size < 0 || size > INT32_MAX ? 0 : int32_t(size);
 }
 
 int32_t FilePos(File& f) {
   if (!f.handle) return fail(kFileNotOpen), 0;
-  return int32_t(std::ftell(f.handle.get()));
+  return int32_t(f.handle->position());
 }
 
 void Seek(File& f, int32_t pos) {
   if (!f.handle) return fail(kFileNotOpen);
-  if (pos < 0 || std::fseek(f.handle.get(), pos, SEEK_SET) != 0) fail(kDiskReadError);
+  if (pos < 0 || !f.handle->seek(pos)) fail(kDiskReadError);
 }
 
 void BlockRead(File& f, void* buffer, uint32_t count, uint32_t& result) {
   result = 0;
   if (!f.handle) return fail(kFileNotOpen);
-  result = uint32_t(std::fread(buffer, 1, count, f.handle.get()));
-  if (std::ferror(f.handle.get())) fail(kDiskReadError);
+  size_t got = 0;
+  const bool ok = f.handle->read(buffer, count, got);
+  result = uint32_t(got);
+  if (!ok) fail(kDiskReadError);
 }

@@ -3,13 +3,21 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 
+namespace pc {
+class OpenFile;
+}
+
 struct File {
+  File();
+  ~File();
+  File(File&&) noexcept;
+  File& operator=(File&&) noexcept;
+
   std::string name;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> handle{nullptr, &std::fclose};
+  std::unique_ptr<pc::OpenFile> handle;  // null while the file is closed
 };
 
 void Assign(File& f, const std::string& name);

@@ -6,8 +6,9 @@
 
 #include <string>
 
+#include "pc/bios.h"
 #include "pc/io.h"
-#include "pc/machine.h"
+#include "pc/machine/machine.h"
 
 namespace {
 
@@ -123,13 +124,13 @@ TEST_F(KernelTest, DBufferSendsTheStartAddressAndRecordsThePage) {
   hibyte = 0x20;
   lowbyte = 0x08;
   D_BUFFER();
-  EXPECT_EQ(pc::machine().vga.crtc_start(), 8200);
-  EXPECT_EQ(peekw(0x40, 0x4E), 16400);
+  EXPECT_EQ(pc::machine().vga.crtc().start_address(), 8200);
+  EXPECT_EQ(peekw(kBiosDataSegment, kPageOffset), 16400);
   EXPECT_EQ(pc::machine().vga.latched_start(), 0) << "shown from the next retrace";
   hibyte = 130;
   lowbyte = 0;
   D_BUFFER();
-  EXPECT_EQ(peekw(0x40, 0x4E), uint16_t(33280 * 2));
+  EXPECT_EQ(peekw(kBiosDataSegment, kPageOffset), uint16_t(33280 * 2));
 }
 
 TEST_F(KernelTest, ColorWritesOneDacEntry) {

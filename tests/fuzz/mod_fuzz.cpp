@@ -1,16 +1,13 @@
 // Loads any bytes as a module and plays a few seconds of it on the emulated card, then
 // releases everything: nothing may read or write out of bounds, leak or crash, and the card
 // must end with all its memory free.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <string>
+#include <vector>
 
 #include "music/modfile.h"
 #include "music/modplay.h"
-#include "pc/machine.h"
+#include "pc/machine/machine.h"
 #include "ultrasound/card.h"
 #include "ultrasound/ultradrv.h"
 
@@ -19,23 +16,13 @@ namespace {
 constexpr uint32_t kCardBytes = 16 * 1024;  // below the input limit, so loads can run out
 constexpr size_t kPlayFrames = 3 * 44100;
 
-const std::string& module_path() {
-  static const std::string path =
-      (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : std::string("/tmp")) +
-      "/korb_fuzz_" + std::to_string(::getpid()) + ".mod";
-  return path;
-}
+constexpr const char* kModuleName = "data.ZEB";  // a file in memory, as the show names it
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  {
-    std::FILE* f = std::fopen(module_path().c_str(), "wb");
-    if (f == nullptr) return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  }
   pc::machine().reset(pc::MachineConfig{});
+  pc::machine().memory_disk.put(kModuleName, std::vector<uint8_t>(data, data + size));
   ultrasound::CardSettings settings;
   settings.dram_bytes = kCardBytes;
   ultrasound::card().power_on(settings);
@@ -45,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   File in;
   MODFile mod;
-  Assign(in, module_path());
+  Assign(in, kModuleName);
   Reset(in);
   const int32_t file_size = IOResult() == 0 ? FileSize(in) : 0;
   if (LoadModFile(in, mod, file_size) && InitMODPlay(true, mod)) {

@@ -10,6 +10,7 @@
 #include "host/common/run.h"
 #include "host/headless/recorder.h"
 #include "pc/dos.h"
+#include "support/scratch_dir.h"
 #include "support/wav_reader.h"
 #include "ultrasound/ultradrv.h"
 
@@ -53,8 +54,8 @@ double pitch(const std::vector<int16_t>& s, double from, double to) {
 }
 
 TEST(HeadlessAudio, ToneSequenceLandsInTheWavAtItsTimesAndPitches) {
-  const auto dir = std::filesystem::temp_directory_path() / "korb_tests_audio";
-  std::filesystem::create_directories(dir);
+  const auto scratch = korb_test::scratch_dir("headless_audio");
+  const std::filesystem::path& dir = scratch->path();
   host::RecorderOptions options;
   options.wav = (dir / "tones.wav").string();
   options.settings.seed = 0;

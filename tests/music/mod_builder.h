@@ -1,5 +1,5 @@
 // Builds small MOD files in memory, byte for byte as the format lays them out, for the loader
-// and show tests, and loads them through a file as the show does.
+// and show tests, and loads them through the file unit as the show does.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,12 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "music/modfile.h"
 #include "pc/file.h"
-#include "support/recorder.h"
+#include "pc/machine/machine.h"
 
 namespace korb_test {
 
@@ -107,21 +106,19 @@ inline void write_bytes(const std::filesystem::path& path, const std::vector<uin
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-// Loads the bytes with LoadModFile from a file of their own; size is the size the caller
-// passes (the file's own size unless given).
+// Loads the bytes with LoadModFile from a file of their own (held in the machine's memory);
+// size is the size the caller passes (the file's own size unless given).
 inline bool load_module(const std::vector<uint8_t>& bytes, MODFile& mod, int32_t size = -1) {
-  const auto dir = fresh_dir("load_module");
-  const auto path = dir / "data.ZEB";
-  write_bytes(path, bytes);
+  constexpr const char* kName = "data.ZEB";
+  pc::machine().memory_disk.put(kName, bytes);
   File f;
-  Assign(f, path.string());
+  Assign(f, kName);
   Reset(f);
   EXPECT_EQ(IOResult(), 0);
   const bool ok = LoadModFile(f, mod, size >= 0 ? size : FileSize(f));
   Close(f);
   IOResult();
-  std::error_code ignored;
-  std::filesystem::remove_all(dir, ignored);
+  pc::machine().memory_disk.remove(kName);
   return ok;
 }
 

@@ -3,12 +3,13 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pc/crt.h"
 #include "pc/dos.h"
 #include "pc/io.h"
-#include "pc/machine.h"
+#include "pc/machine/machine.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ class ClockTest : public RuntimeTest, public ::testing::WithParamInterface<Refre
 
 TEST_P(ClockTest, OneFramePerRetraceWaitAtTheModesRate) {
   const auto [mode, waits, seconds] = GetParam();
-  m.set_video_mode(mode);
+  m.bios.set_video_mode(mode);
   const int64_t start = m.clock.now();
   const uint64_t frames = m.frames();
   for (int i = 0; i < waits; ++i) EXPECT_EQ(inp(0x3DA) & 8, 8);
@@ -64,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, ClockTest,
                          [](const auto& info) { return mode_name(info.param.mode); });
 
 TEST_F(RuntimeTest, AfterADelayTheNextRetraceIsOnTheModesGrid) {
-  m.set_video_mode(0x03);
+  m.bios.set_video_mode(0x03);
   const int64_t start = m.clock.now();
   Delay(800);
   inp(0x3DA);
@@ -139,10 +140,31 @@ TEST_F(RuntimeTest, ConsoleWritesAtTheCursorWithTheAttributeAndScrolls) {
   EXPECT_EQ(m.vga.cursor_location(), 24 * 80);
 }
 
+TEST_F(RuntimeTest, StandardOutputReachesTheHostWithoutEmptyWrites) {
+  struct StdoutHost final : pc::Host {
+    std::vector<std::string> writes;
+    bool null_data = false;
+    void on_frame(const pc::FrameInfo&, const pc::Frame&) override {}
+    void on_time(int64_t) override {}
+    void on_stdout(std::string_view bytes) override {
+      writes.emplace_back(bytes);
+      null_data = null_data || bytes.data() == nullptr;
+    }
+  } host;
+  m.attach(&host);
+  Write("");
+  WriteLn();
+  WriteLn("ab");
+  Write(std::string_view());
+  m.attach(&pc::null_host());
+  EXPECT_EQ(host.writes, (std::vector<std::string>{"\r\n", "ab", "\r\n"}));
+  EXPECT_FALSE(host.null_data);
+}
+
 TEST_F(RuntimeTest, KeyPeekLeavesTheKeyWaiting) {
-  EXPECT_FALSE(m.key_waiting());
+  EXPECT_FALSE(m.bios.key_waiting());
   m.push_key(0x3920);
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(m.key_waiting());
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(m.bios.key_waiting());
 }
 
 }  // namespace

@@ -5,9 +5,10 @@
 #include <cstdio>
 #include <string>
 
-#include "pc/compose.h"
+#include "pc/bios.h"
 #include "pc/io.h"
-#include "pc/machine.h"
+#include "pc/machine/compose.h"
+#include "pc/machine/machine.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ class VgaTest : public ::testing::Test {
 };
 
 TEST_F(VgaTest, PlanarWriteReachesOnlyTheMaskedPlanesAndReadsComeFromTheReadMap) {
-  m.set_video_mode(0x12);
+  m.bios.set_video_mode(0x12);
   set_map_mask(0b1010);
   pokeb(0xA000, 100, 0x5A);
   EXPECT_EQ(vga.plane(0)[100], 0);
@@ -49,7 +50,7 @@ TEST_F(VgaTest, PlanarWriteReachesOnlyTheMaskedPlanesAndReadsComeFromTheReadMap)
 TEST_F(VgaTest, ReadModifyWriteCopiesPlaneZeroIntoTheOtherEnabledPlanes) {
   // The scenes OR a bit into the byte read back (plane 0) and write it to several planes,
   // so the other bits of plane 0 land in every enabled plane.
-  m.set_video_mode(0x12);
+  m.bios.set_video_mode(0x12);
   set_map_mask(0b0001);
   pokeb(0xA000, 7, 0b1000'0001);
   set_map_mask(0b0110);
@@ -61,14 +62,14 @@ TEST_F(VgaTest, ReadModifyWriteCopiesPlaneZeroIntoTheOtherEnabledPlanes) {
 }
 
 TEST_F(VgaTest, WordWritesWrapWithinTheSegment) {
-  m.set_video_mode(0x0D);
+  m.bios.set_video_mode(0x0D);
   pokew(0xA000, 0xFFFF, 0xBBAA);
   EXPECT_EQ(vga.plane(0)[0xFFFF], 0xAA);
   EXPECT_EQ(vga.plane(0)[0x0000], 0xBB);
 }
 
 TEST_F(VgaTest, Chain4ModeStoresBytesLinearlyAcrossThePlanes) {
-  m.set_video_mode(0x13);
+  m.bios.set_video_mode(0x13);
   for (uint16_t a = 0; a < 8; ++a) pokeb(0xA000, a, uint8_t(a + 1));
   for (uint16_t a = 0; a < 8; ++a) EXPECT_EQ(peekb(0xA000, a), a + 1);
   EXPECT_EQ(vga.plane(1)[1], 6) << "byte 5 is in plane 1 at offset 1";
@@ -112,7 +113,7 @@ class DefaultPaletteTest : public VgaTest, public ::testing::WithParamInterface<
 
 TEST_P(DefaultPaletteTest, ModeSetLoadsThatModesPalettes) {
   const PaletteCase& c = GetParam();
-  m.set_video_mode(c.mode);
+  m.bios.set_video_mode(c.mode);
   EXPECT_EQ(vga.attribute_palette(c.index), c.attribute);
   EXPECT_EQ(vga.dac(c.attribute), c.colour);
 }
@@ -132,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, DefaultPaletteTest,
                          [](const auto& info) { return palette_case_name(info.param); });
 
 TEST_F(VgaTest, DisplayStartTakesEffectAtTheNextRetrace) {
-  m.set_video_mode(0x0D);
+  m.bios.set_video_mode(0x0D);
   set_map_mask(0x0F);
   pokeb(0xA000, 8200, 0xFF);  // first byte of a second page: colour 15
   outp(0x3D4, 0x0C);
@@ -148,7 +149,7 @@ TEST_F(VgaTest, DisplayStartTakesEffectAtTheNextRetrace) {
 TEST_F(VgaTest, DisplayWrapsAtTheEndOfThePlane) {
   // A 640x480 page starting at 33280 runs past 65535: its row 403 from byte 16 on is
   // the start of the plane.
-  m.set_video_mode(0x12);
+  m.bios.set_video_mode(0x12);
   set_map_mask(0x0F);
   pokeb(0xA000, 0, 0x80);
   outp(0x3D4, 0x0C);
@@ -161,17 +162,17 @@ TEST_F(VgaTest, DisplayWrapsAtTheEndOfThePlane) {
 }
 
 TEST_F(VgaTest, ComposedPixelsPerMode) {
-  m.set_video_mode(0x0D);
+  m.bios.set_video_mode(0x0D);
   set_map_mask(0b0101);              // colour 5
   pokeb(0xA000, 40 * 10 + 2, 0x01);  // row 10, pixel 23
   EXPECT_EQ(composed(23, 10), widened(vga.dac(0x05)));
   EXPECT_EQ(composed(22, 10), widened(vga.dac(0)));
 
-  m.set_video_mode(0x13);
+  m.bios.set_video_mode(0x13);
   pokeb(0xA000, 320 * 199 + 319, 4);
   EXPECT_EQ(composed(319, 199), widened(vga.dac(4)));
 
-  m.set_video_mode(0x03);
+  m.bios.set_video_mode(0x03);
   pokeb(0xB800, 0, 0xDB);  // a full block, light red on blue
   pokeb(0xB800, 1, 0x1C);
   pokeb(0xB800, 2, 'A');
@@ -183,7 +184,7 @@ TEST_F(VgaTest, ComposedPixelsPerMode) {
 }
 
 TEST_F(VgaTest, TextBlinkAndCursorFollowTheFrameCount) {
-  m.set_video_mode(0x03);
+  m.bios.set_video_mode(0x03);
   pokeb(0xB800, 0, 0xDB);
   pokeb(0xB800, 1, 0x8F);  // blinking white block
   const auto white = widened(vga.dac(0x3F)), black = widened(vga.dac(0));
@@ -201,6 +202,117 @@ TEST_F(VgaTest, TextBlinkAndCursorFollowTheFrameCount) {
   EXPECT_EQ(at(0, 9, 13), widened(vga.dac(0x07)));
   EXPECT_EQ(at(8, 9, 13), black);
   EXPECT_EQ(at(0, 9, 12), black);
+}
+
+// What a mode set leaves, read back as the program could: the BIOS data area and the
+// registers through their ports; then the picture and the retrace rate. The values are
+// those of a VGA BIOS.
+struct ModeSetCase {
+  uint8_t mode;
+  uint16_t columns;
+  uint8_t rows_less_one;
+  uint8_t memory_mode, graphics_mode, miscellaneous;  // sequencer 04h, graphics 05h, 06h
+  uint8_t max_scan_line, cursor_start, cursor_end;    // CRTC 09h, 0Ah, 0Bh
+  bool text;
+  bool chain4;
+  int width, height;
+  double refresh_hz;
+};
+
+class ModeSetTest : public VgaTest, public ::testing::WithParamInterface<ModeSetCase> {
+ protected:
+  static uint8_t reg(uint16_t index_port, uint8_t index) {
+    outp(index_port, index);
+    return inp(uint16_t(index_port + 1));
+  }
+};
+
+TEST_P(ModeSetTest, LoadsTheModesRegistersAndBiosData) {
+  const ModeSetCase& c = GetParam();
+  // Leave traces of a previous mode that the mode set must undo.
+  m.bios.set_video_mode(0x13);
+  outpw(0x3C4, 0x0502);  // map mask 5
+  outpw(0x3CE, 0x0204);  // read map 2
+  outpw(0x3D4, 0x120C);  // start address high
+  outpw(0x3D4, 0x340E);  // cursor location high
+  pokew(kBiosDataSegment, kPageOffset, 0x1234);
+  pokew(kBiosDataSegment, kCursorPos, 0x0A0B);
+  m.bios.set_video_mode(c.mode);
+
+  EXPECT_EQ(peekb(kBiosDataSegment, kVideoMode), c.mode);
+  EXPECT_EQ(peekw(kBiosDataSegment, kColumns), c.columns);
+  EXPECT_EQ(peekb(kBiosDataSegment, kRows), c.rows_less_one);
+  EXPECT_EQ(peekw(kBiosDataSegment, kPageOffset), 0);
+  EXPECT_EQ(peekw(kBiosDataSegment, kCursorPos), 0);
+  EXPECT_EQ(peekw(kBiosDataSegment, kCrtcPort), 0x3D4);
+  Registers state;
+  state.ax = 0x0F00;  // read video state: AH columns, AL mode
+  Intr(0x10, state);
+  EXPECT_EQ(state.ax, c.columns << 8 | c.mode);
+
+  EXPECT_EQ(reg(0x3C4, 0x02), 0x0F) << "map mask: all planes";
+  EXPECT_EQ(reg(0x3C4, 0x04), c.memory_mode);
+  EXPECT_EQ(reg(0x3CE, 0x04), 0) << "read map 0";
+  EXPECT_EQ(reg(0x3CE, 0x05), c.graphics_mode);
+  EXPECT_EQ(reg(0x3CE, 0x06), c.miscellaneous);
+  EXPECT_EQ(reg(0x3CE, 0x08), 0xFF) << "bit mask: all bits";
+  EXPECT_EQ(reg(0x3D4, 0x09), c.max_scan_line);
+  EXPECT_EQ(reg(0x3D4, 0x0A), c.cursor_start);
+  EXPECT_EQ(reg(0x3D4, 0x0B), c.cursor_end);
+  for (const uint8_t r : {0x0C, 0x0D, 0x0E, 0x0F}) EXPECT_EQ(reg(0x3D4, r), 0) << int(r);
+
+  EXPECT_EQ(vga.text_mode(), c.text);
+  EXPECT_EQ(vga.attribute().graphics(), !c.text);
+  EXPECT_EQ(vga.sequencer().chain4(), c.chain4);
+  const pc::Frame& f = m.compose_now();
+  EXPECT_EQ(f.width, c.width);
+  EXPECT_EQ(f.height, c.height);
+  EXPECT_NEAR(m.clock.period_ns(), 1e9 / c.refresh_hz, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ModeSetTest,
+                         ::testing::Values(ModeSetCase{0x03, 80, 24, 0x02, 0x10, 0x0E, 0x4F, 0x0D,
+                                                       0x0E, true, false, 720, 400, 70.086},
+                                           ModeSetCase{0x0D, 40, 24, 0x06, 0x00, 0x05, 0xC0, 0, 0,
+                                                       false, false, 320, 200, 70.086},
+                                           ModeSetCase{0x12, 80, 29, 0x06, 0x00, 0x05, 0x40, 0, 0,
+                                                       false, false, 640, 480, 59.94},
+                                           ModeSetCase{0x13, 40, 24, 0x0E, 0x40, 0x05, 0x41, 0, 0,
+                                                       false, true, 320, 200, 70.086}));
+
+TEST_F(VgaTest, AModeTheBiosLacksChangesNothing) {
+  m.bios.set_video_mode(0x12);
+  set_map_mask(0x03);
+  pokeb(0xA000, 5, 0xAA);
+  m.bios.set_video_mode(0x6A);
+  EXPECT_EQ(vga.mode(), 0x12);
+  EXPECT_EQ(peekb(kBiosDataSegment, kVideoMode), 0x12);
+  EXPECT_EQ(vga.sequencer().map_mask, 0x03);
+  EXPECT_EQ(vga.plane(1)[5], 0xAA);
+}
+
+// Each data port reaches the register its index selects: every index of every block gets
+// its own value, and each reads back what it got, the named registers included.
+TEST_F(VgaTest, DataPortsReachTheRegisterTheIndexSelects) {
+  struct Block {
+    uint16_t port;
+    int registers;
+  };
+  for (const Block b : {Block{0x3C4, 8}, Block{0x3CE, 16}, Block{0x3D4, 32}}) {
+    SCOPED_TRACE(b.port);
+    auto value = [&](int i) { return uint8_t(b.port + 7 * i + 1); };
+    for (int i = 0; i < b.registers; ++i) outpw(b.port, uint16_t(value(i) << 8 | i));
+    for (int i = 0; i < b.registers; ++i) {
+      outp(b.port, uint8_t(i));
+      EXPECT_EQ(inp(uint16_t(b.port + 1)), value(i)) << i;
+    }
+  }
+  EXPECT_EQ(vga.sequencer().map_mask, uint8_t(0x3C4 + 7 * 2 + 1));
+  EXPECT_EQ(vga.graphics().read_map_select, uint8_t(0x3CE + 7 * 4 + 1));
+  EXPECT_EQ(vga.crtc().start_address(),
+            uint16_t(uint8_t(0x3D4 + 7 * 12 + 1) << 8 | uint8_t(0x3D4 + 7 * 13 + 1)));
+  EXPECT_EQ(vga.cursor_location(),
+            uint16_t(uint8_t(0x3D4 + 7 * 14 + 1) << 8 | uint8_t(0x3D4 + 7 * 15 + 1)));
 }
 
 TEST_F(VgaTest, PowerOnShowsThePromptWithTheCursorBelow) {

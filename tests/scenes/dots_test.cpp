@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "scenes/sphere/sphere.h"
+#include "pc/machine/compose.h"
 #include "support/golden.h"
 #include "support/scene_run.h"
 #include "support/show_length.h"

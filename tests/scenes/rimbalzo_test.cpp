@@ -14,7 +14,7 @@
 #include "display/kernel.h"
 #include "display/sine_tables.h"
 #include "pc/io.h"
-#include "pc/machine.h"
+#include "pc/machine/machine.h"
 #include "scenes/rimbalzo/ball_step.h"
 #include "support/golden.h"
 #include "support/scene_run.h"

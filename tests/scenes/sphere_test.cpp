@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "display/sine_tables.h"
-#include "pc/machine.h"
+#include "pc/machine/machine.h"
 #include "support/golden.h"
 #include "support/scene_run.h"
 #include "support/show_length.h"

@@ -3,16 +3,18 @@
 #pragma once
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/scratch_dir.h"
 
 namespace korb_test {
 
@@ -21,6 +23,7 @@ struct RecorderRun {
   std::string stdout_bytes;   // the recorder's standard output (the program's bytes)
   std::string stderr_text;    // the host's own messages
   std::filesystem::path dir;  // --out folder of this run
+  std::shared_ptr<const ScratchDir> scratch;  // removes dir when the last copy goes
 };
 
 inline std::string read_file(const std::filesystem::path& path) {
@@ -34,16 +37,6 @@ inline std::string shell_quote(const std::string& s) {
   return q + "'";
 }
 
-// A fresh folder per run below the test's temporary folder; the process id keeps test
-// processes that run at the same time apart.
-inline std::filesystem::path fresh_dir(const std::string& name) {
-  const auto dir = std::filesystem::temp_directory_path() / "korb_tests" /
-                   (name + "-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
 // recorder_args come before "--", program_args after it; env is a prefix like
 // "KORB_NO_FPU=1 ULTRASND=240,1,1,11,5" put before the command. --out is set to dir, which
 // is also the current folder of the run; prepare, when given, may put files there first.
@@ -52,7 +45,8 @@ inline RecorderRun run_recorder(
     const std::vector<std::string>& program_args = {}, const std::string& env = "",
     const std::function<void(const std::filesystem::path& dir)>& prepare = {}) {
   RecorderRun run;
-  run.dir = fresh_dir(name);
+  run.scratch = scratch_dir(name);
+  run.dir = run.scratch->path();
   if (prepare) prepare(run.dir);
   std::string cmd = "cd ";
   cmd += shell_quote(run.dir.string());

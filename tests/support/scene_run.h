@@ -21,9 +21,9 @@
 #include "display/sine_tables.h"
 #include "host/common/frame_hash.h"
 #include "host/common/run.h"
-#include "pc/compose.h"
+#include "pc/machine/compose.h"
 #include "pc/host.h"
-#include "pc/machine.h"
+#include "pc/machine/machine.h"
 #include "support/recorder.h"
 
 namespace korb_test {

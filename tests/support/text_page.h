@@ -7,7 +7,7 @@
 
 #include "display/kernel.h"
 #include "pc/io.h"
-#include "pc/machine.h"
+#include "pc/machine/machine.h"
 
 namespace korb_test {
 

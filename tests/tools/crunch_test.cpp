@@ -102,7 +102,8 @@ TEST(ParsePicture, SaysWhatIsWrongWithABadSource) {
 
 TEST(CrunchTool, WritesTheArraysOrFailsOnABadSource) {
   const std::filesystem::path tool = KORB_CRUNCH;
-  const auto dir = korb_test::fresh_dir("crunch_tool");
+  const auto scratch = korb_test::scratch_dir("crunch_tool");
+  const std::filesystem::path& dir = scratch->path();
   const std::string good = "size 80 2\ntext\n|AB\ncolours\n|3F\n";
   std::ofstream(dir / "good.txt") << good;
   std::ofstream(dir / "bad.txt") << "size 80 1\ntext\n|A\ncolours\n|?\n";

@@ -1,6 +1,6 @@
 #include "host/common/run.h"
 
-#include "pc/machine.h"
+#include "pc/machine/machine.h"
 #include "ultrasound/card.h"
 
 namespace host {

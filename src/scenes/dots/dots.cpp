@@ -8,6 +8,9 @@
 #include "pc/bios.h"
 #include "pc/io.h"
 
+// The scene's own names, kept apart from the C library's (time, log, y1 ...).
+namespace dots_scene {
+
 namespace {
 
 struct rgb {
@@ -380,3 +383,5 @@ void DOTS() {
     swap_pages();
   } while (!(Keypressed() || y > 400));
 }
+
+}  // namespace dots_scene

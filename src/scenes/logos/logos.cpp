@@ -49,6 +49,9 @@ WormPosition logos_worm_step(uint16_t dirx, uint8_t x, uint8_t y) {
   return {x, y};
 }
 
+// The scene's own names, kept apart from the C library's (time, log, y1 ...).
+namespace logos_scene {
+
 namespace {
 
 constexpr uint16_t num_car = 30;
@@ -221,3 +224,5 @@ void logos() {
     w1 = w2;
   } while (TIM2 != 700);
 }
+
+}  // namespace logos_scene

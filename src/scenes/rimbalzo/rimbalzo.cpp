@@ -23,6 +23,9 @@ void rimbalzo_ball_step(factor& ball) {
   pixel(ball.posx, ball.posy);
 }
 
+// The scene's own names, kept apart from the C library's (time, log, y1 ...).
+namespace rimbalzo_scene {
+
 namespace {
 
 constexpr uint16_t balls = 500;
@@ -239,3 +242,5 @@ void RIMBALZO() {
 
   faid_it();
 }
+
+}  // namespace rimbalzo_scene

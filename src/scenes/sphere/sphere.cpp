@@ -10,6 +10,9 @@
 #include "pc/dos.h"
 #include "pc/io.h"
 
+// The scene's own names, kept apart from the C library's (time, log, y1 ...).
+namespace sphere_scene {
+
 namespace {
 
 struct cords {
@@ -17,8 +20,8 @@ struct cords {
 };
 
 constexpr uint16_t kText = 0xB800;
-constexpr int16_t dfocale = 100;    // focal distance of the perspective
-constexpr int16_t punti_in = 31;    // points per ring
+constexpr int16_t dfocale = 100;  // focal distance of the perspective
+constexpr int16_t punti_in = 31;  // points per ring
 
 std::array<cords, 311> matrix_obj;  // 1..310; 0 unused
 int16_t nplots_obj;                 // points drawn this frame, from 1
@@ -135,3 +138,5 @@ void sphere() {
     ++time;
   } while (time != 1000);
 }
+
+}  // namespace sphere_scene

@@ -2,4 +2,7 @@
 // picture in 80x25 colour text mode, for 1000 frames.
 #pragma once
 
+namespace sphere_scene {
 void sphere();
+}  // namespace sphere_scene
+using sphere_scene::sphere;

@@ -1,4 +1,4 @@
-#include "pc/compose.h"
+#include "pc/machine/compose.h"
 
 #include "pc/fonts.h"
 
@@ -40,19 +40,13 @@ Composer::Composer() {
 }
 
 void Composer::compose(const Vga& vga, uint64_t blink_clock, Frame& out) const {
-  switch (vga.mode()) {
-    case 0x12:
-      compose_planar(vga, 640, 480, out);
-      break;
-    case 0x0D:
-      compose_planar(vga, 320, 200, out);
-      break;
-    case 0x13:
-      compose_chain4(vga, out);
-      break;
-    default:
-      compose_text(vga, blink_clock, out);
-      break;
+  const VideoMode& mode = vga.video_mode();
+  if (!vga.attribute().graphics()) {
+    compose_text(vga, mode.columns, mode.rows, blink_clock, out);
+  } else if (vga.sequencer().chain4()) {
+    compose_chain4(vga, mode.width, mode.height, out);
+  } else {
+    compose_planar(vga, mode.width, mode.height, out);
   }
 }
 
@@ -75,30 +69,32 @@ void Composer::compose_planar(const Vga& vga, int width, int height, Frame& out)
   }
 }
 
-void Composer::compose_chain4(const Vga& vga, Frame& out) const {
-  resize(out, 320, 200);
+void Composer::compose_chain4(const Vga& vga, int width, int height, Frame& out) const {
+  resize(out, width, height);
   std::array<uint32_t, 256> pal{};
   for (int i = 0; i < 256; ++i) pal[i] = rgba_of(vga.dac(i));
   uint32_t* dst = reinterpret_cast<uint32_t*>(out.rgba.data());
   const uint16_t start = uint16_t(vga.latched_start() * 4);
-  for (int i = 0; i < 320 * 200; ++i) {
+  for (int i = 0; i < width * height; ++i) {
     const uint16_t a = uint16_t(start + i);
     dst[i] = pal[vga.plane(a & 3)[a >> 2]];
   }
 }
 
-void Composer::compose_text(const Vga& vga, uint64_t blink_clock, Frame& out) const {
-  constexpr int kCols = 80, kRows = 25, kCellW = 9, kCellH = 16, kWidth = kCols * kCellW;
-  resize(out, kWidth, kRows * kCellH);
+void Composer::compose_text(const Vga& vga, int columns, int rows, uint64_t blink_clock,
+                            Frame& out) const {
+  constexpr int kCellW = 9, kCellH = 16;
+  const int width = columns * kCellW;
+  resize(out, width, rows * kCellH);
   const Palette16 pal = colours16(vga);
   const bool blink_visible = (blink_clock / 16) % 2 == 0;
-  const bool cursor_visible = (blink_clock / 8) % 2 == 0 && !vga.cursor_disabled();
+  const bool cursor_visible = (blink_clock / 8) % 2 == 0 && !vga.crtc().cursor_disabled();
   const uint16_t start = vga.latched_start();
   const uint16_t cursor = vga.cursor_location();
   uint32_t* frame = reinterpret_cast<uint32_t*>(out.rgba.data());
-  for (int row = 0; row < kRows; ++row) {
-    for (int col = 0; col < kCols; ++col) {
-      const uint16_t cell = uint16_t((start + row * kCols + col) & 0x3FFF);
+  for (int row = 0; row < rows; ++row) {
+    for (int col = 0; col < columns; ++col) {
+      const uint16_t cell = uint16_t((start + row * columns + col) & 0x3FFF);
       const uint8_t ch = vga.plane(0)[cell];
       const uint8_t attr = vga.plane(1)[cell];
       const uint32_t bg = pal[(attr >> 4) & 0x07];
@@ -108,11 +104,11 @@ void Composer::compose_text(const Vga& vga, uint64_t blink_clock, Frame& out) co
       const bool cursor_cell = cursor_visible && cell == cursor;
       const uint32_t diff = fg ^ bg;
       const uint8_t* glyph = &kFont8x16[size_t(ch) * kCellH];
-      uint32_t* dst = frame + (row * kCellH) * kWidth + col * kCellW;
-      for (int line = 0; line < kCellH; ++line, dst += kWidth) {
+      uint32_t* dst = frame + (row * kCellH) * width + col * kCellW;
+      for (int line = 0; line < kCellH; ++line, dst += width) {
         // The underline cursor covers the whole cell width in the cell's foreground colour.
-        const bool cursor_line =
-            cursor_cell && line >= vga.cursor_start_line() && line <= vga.cursor_end_line();
+        const bool cursor_line = cursor_cell && line >= vga.crtc().cursor_first_line() &&
+                                 line <= vga.crtc().cursor_last_line();
         const uint8_t bits = cursor_line ? 0xFF : glyph[line];
         const uint32_t* mask = masks_[bits].data();
         for (int i = 0; i < 8; ++i) dst[i] = bg ^ (diff & mask[i]);

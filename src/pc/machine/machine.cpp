@@ -1,9 +1,9 @@
-#include "pc/machine.h"
+#include "pc/machine/machine.h"
 
 #include <algorithm>
 #include <chrono>
 
-#include "pc/fonts.h"
+#include "pc/bios.h"
 
 namespace pc {
 
@@ -11,12 +11,10 @@ namespace {
 
 constexpr uint16_t kInputStatus1 = 0x3DA;
 constexpr uint8_t kVerticalRetrace = 0x08;
+constexpr uint16_t kVideoSegment = 0xA000, kTextSegment = 0xB800;
 constexpr int64_t kNsPerMs = 1'000'000;
 constexpr int64_t kMsPerDay = 24LL * 3600 * 1000;
 constexpr uint32_t kDelaySliceMs = 10;  // hosts hear of the time at least this often
-
-// Signalled by a Halt inside an exit procedure: the chain goes on with the next one.
-struct ExitChainContinue {};
 
 class NullHost final : public Host {
  public:
@@ -41,21 +39,17 @@ Host& null_host() {
 void Machine::reset(const MachineConfig& config) {
   config_ = config;
   host_ = &null_host();
-  clock = Clock(config.seed_ms.value_or(wall_time_of_day_ms()) * kNsPerMs);
-  bios_data.fill(0);
-  key_buffer.clear();
-  exit_proc = nullptr;
-  exit_code = 0;
-  io_result = 0;
-  rand_seed = 0;
-  halting_ = false;
+  clock = Clock(config.seed_ms.value_or(wall_time_of_day_ms()) * kNsPerMs, kTextMode.refresh_hz);
+  memory_disk.clear();
+  bios.reset();
+  text_console.reset();
+  dos.reset(config.program_name, config.arguments);
   frames_ = 0;
-  text_attr = 0x07;
-  set_video_mode(0x03);
+  bios.set_video_mode(kTextMode.number);
   // Power-on: the DOS prompt with the command that started the program, cursor below it.
   std::string prompt = "C:\\KORB>" + config.program_name;
   for (const auto& arg : config.arguments) prompt += " " + arg;
-  console_write(prompt + "\r\n");
+  text_console.write(prompt + "\r\n");
 }
 
 void Machine::out(uint16_t port, uint8_t value) {
@@ -72,12 +66,12 @@ uint8_t Machine::in(uint16_t port) {
 
 uint8_t Machine::peek(uint16_t segment, uint16_t offset) {
   switch (segment) {
-    case 0xA000:
+    case kVideoSegment:
       return vga.read_a000(offset);
-    case 0xB800:
+    case kTextSegment:
       return vga.read_b800(offset);
-    case 0x0040:
-      return offset < bios_data.size() ? bios_data[offset] : 0;
+    case kBiosDataSegment:
+      return bios.data().byte(offset);
     default:
       return 0;
   }
@@ -85,54 +79,18 @@ uint8_t Machine::peek(uint16_t segment, uint16_t offset) {
 
 void Machine::poke(uint16_t segment, uint16_t offset, uint8_t value) {
   switch (segment) {
-    case 0xA000:
+    case kVideoSegment:
       vga.write_a000(offset, value);
       break;
-    case 0xB800:
+    case kTextSegment:
       vga.write_b800(offset, value);
       break;
-    case 0x0040:
-      if (offset < bios_data.size()) bios_data[offset] = value;
+    case kBiosDataSegment:
+      bios.data().set_byte(offset, value);
       break;
     default:
       break;
   }
-}
-
-void Machine::set_video_mode(uint8_t mode) {
-  vga.set_mode(mode);
-  clock.restart_video(mode == 0x12 ? Clock::kHz60 : Clock::kHz70);
-  bios_data[0x49] = mode;
-  set_bios_word(0x4A, mode == 0x0D ? 40 : 80);  // columns
-  set_bios_word(0x4E, 0);                       // offset of the active page
-  set_bios_word(0x50, 0);                       // cursor of page 0: column, row
-  set_bios_word(0x63, 0x3D4);                   // CRTC port of a colour adapter
-  bios_data[0x84] = 24;                         // rows - 1
-}
-
-void Machine::write_string(uint8_t attribute, uint8_t row, uint8_t column, std::string_view text) {
-  int col = column;
-  for (const char c : text) {
-    const uint8_t ch = static_cast<uint8_t>(c);
-    if (vga.text_mode()) {
-      put_cell(row, col, ch, attribute);
-    } else if (vga.mode() == 0x13) {
-      // 256-colour mode: set pixels get the attribute, the others colour 0.
-      for (int y = 0; y < 8; ++y) {
-        const uint8_t bits = kFont8x8[size_t(ch) * 8 + y];
-        for (int x = 0; x < 8; ++x) {
-          const int px = col * 8 + x, py = row * 8 + y;
-          if (px < 320 && py < 200)
-            vga.write_a000(uint16_t(py * 320 + px), (bits & (0x80 >> x)) ? attribute : 0);
-        }
-      }
-    }
-    ++col;
-  }
-}
-
-void Machine::push_key(uint16_t key) {
-  if (key_buffer.size() < kKeyBufferSize) key_buffer.push_back(key);
 }
 
 void Machine::wait_retrace() {
@@ -163,29 +121,14 @@ const Frame& Machine::compose_now() {
 }
 
 void Machine::check_stop() {
-  if (halting_) return;
+  if (dos.halting()) return;
   if (const auto code = host_->stop_request()) halt(*code);
 }
 
-void Machine::halt(int code) {
-  exit_code = code;
-  if (halting_) throw ExitChainContinue{};
-  halting_ = true;
-  // Exit procedures chain through exit_proc: each one may install the one it replaced.
-  while (exit_proc != nullptr) {
-    const ExitProcedure proc = exit_proc;
-    exit_proc = nullptr;
-    try {
-      proc();
-    } catch (const ExitChainContinue&) {
-    }
-  }
-  throw ProgramExit{exit_code};
-}
-
 void Machine::write_stdout(std::string_view bytes) {
+  if (bytes.empty()) return;  // nothing to hand on (an empty view may carry no pointer)
   host_->on_stdout(bytes);
-  if (vga.text_mode()) console_write(bytes);
+  if (vga.text_mode()) text_console.write(bytes);
 }
 
 }  // namespace pc

@@ -1,5 +1,5 @@
 // The machine clock: virtual time in nanoseconds and the vertical retrace grid of the
-// current video mode (70.086 Hz, or 59.94 Hz in the 480-line mode).
+// current video mode (its refresh rate comes with the mode set).
 #pragma once
 
 #include <cstdint>
@@ -8,10 +8,9 @@ namespace pc {
 
 class Clock {
  public:
-  static constexpr double kHz70 = 70.086;
-  static constexpr double kHz60 = 59.94;
-
-  explicit Clock(int64_t start_ns = 0) : start_(start_ns), now_(start_ns), anchor_(start_ns) {}
+  Clock(int64_t start_ns, double refresh_hz) : start_(start_ns), now_(start_ns), anchor_(start_ns) {
+    restart_video(refresh_hz);
+  }
 
   int64_t now() const { return now_; }
   int64_t elapsed() const { return now_ - start_; }  // since power-on
@@ -45,7 +44,7 @@ class Clock {
   int64_t now_;
   int64_t anchor_;
   int64_t count_ = 0;
-  double period_ = 1e9 / kHz70;
+  double period_ = 0;
 };
 
 }  // namespace pc

@@ -1,13 +1,15 @@
-// Turns the VGA's state into an RGBA picture, as the monitor would show it: 720x400 text
-// with 9x16 cells, 640x480 and 320x200 planar, 320x200 chain-4. It reads only device
-// state (mode, latched start, planes, attribute palette, DAC, cursor).
+// Turns the VGA's state into an RGBA picture, as the monitor would show it: text in 9x16
+// cells (720x400), planar 16 colours (640x480, 320x200), chain-4 256 colours (320x200).
+// It reads only device state: the attribute controller's graphics bit chooses text or
+// graphics, the sequencer's chain-4 bit chain-4 or planar, the mode's size the picture's;
+// then the latched start, planes, attribute palette, DAC and cursor.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "pc/host.h"
-#include "pc/vga.h"
+#include "pc/machine/vga.h"
 
 namespace pc {
 
@@ -25,8 +27,8 @@ class Composer {
 
  private:
   void compose_planar(const Vga& vga, int width, int height, Frame& out) const;
-  void compose_chain4(const Vga& vga, Frame& out) const;
-  void compose_text(const Vga& vga, uint64_t blink_clock, Frame& out) const;
+  void compose_chain4(const Vga& vga, int width, int height, Frame& out) const;
+  void compose_text(const Vga& vga, int columns, int rows, uint64_t blink_clock, Frame& out) const;
 
   // spread_[b] puts bit 7-i of b into byte i, so four planes combine 8 pixels at a time.
   std::array<uint64_t, 256> spread_{};

@@ -1,0 +1,97 @@
+// The emulated PC: one per process, like the real one. It holds the devices the program
+// touches (VGA, clock), the BIOS, and the DOS run-time and text console the program was
+// linked with, and talks to the host that presents it. Tests reset it to power-on state
+// between cases.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pc/host.h"
+#include "pc/machine/bios_services.h"
+#include "pc/machine/clock.h"
+#include "pc/machine/compose.h"
+#include "pc/machine/dos_runtime.h"
+#include "pc/machine/memory_disk.h"
+#include "pc/machine/text_console.h"
+#include "pc/machine/vga.h"
+
+namespace pc {
+
+struct MachineConfig {
+  bool has_fpu = true;
+  // Start of the virtual clock in milliseconds since midnight; without it the wall clock's
+  // time of day is used, so every run seeds its random numbers differently.
+  std::optional<int64_t> seed_ms;
+  std::string program_name = "INTRO";  // shown at the DOS prompt line at power-on
+  std::vector<std::string> arguments;  // the command line after the program name
+};
+
+class Machine {
+ public:
+  Machine() = default;
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  void reset(const MachineConfig& config);
+  void attach(Host* host) { host_ = host; }
+  Host& host() { return *host_; }
+  const MachineConfig& config() const { return config_; }
+
+  // Devices.
+  Vga vga;
+  Clock clock{0, kTextMode.refresh_hz};
+  MemoryDisk memory_disk;  // emptied at power-on
+  // The BIOS, and the run-time parts linked into the program.
+  Bios bios{vga, clock};
+  TextConsole text_console{vga, bios.data()};
+  DosRuntime dos;
+
+  // Port I/O as the CPU sees it. Reading input status 1 (0x3DA) waits for the next
+  // vertical retrace: every read is one retrace, one composed frame.
+  void out(uint16_t port, uint8_t value);
+  uint8_t in(uint16_t port);
+  uint8_t peek(uint16_t segment, uint16_t offset);
+  void poke(uint16_t segment, uint16_t offset, uint8_t value);
+
+  // A keystroke from the host's keyboard into the BIOS buffer.
+  void push_key(uint16_t key) { bios.push_key(key); }
+
+  // Time.
+  void wait_retrace();
+  void delay(uint32_t ms);
+  uint64_t frames() const { return frames_; }
+  const Frame& last_frame() const { return frame_; }
+  // Composes the current screen without counting a frame (for hosts that show it between
+  // retraces, and for the final screen).
+  const Frame& compose_now();
+
+  // Ends the program through the run-time's exit procedures (signals ProgramExit).
+  [[noreturn]] void halt(int code) { dos.halt(code); }
+  // Standard output: to the host, and onto the text screen while it shows text.
+  void write_stdout(std::string_view bytes);
+
+ private:
+  void check_stop();
+
+  MachineConfig config_;
+  Host* host_ = nullptr;
+  Composer composer_;
+  Frame frame_;
+  uint64_t frames_ = 0;
+};
+
+// The one machine of the process. Inline so that the program's every port and memory
+// access reaches it without a call.
+inline Machine& machine() {
+  static Machine the_machine;
+  return the_machine;
+}
+
+// A host that ignores everything; the machine uses it until a real host is attached.
+Host& null_host();
+
+}  // namespace pc
