@@ -3,5 +3,6 @@
 #include "show/program.h"
 
 int main(int argc, char** argv) {
-  return host::play_in_window({"intro_korb", {"INTRO_KORB", intro_korb_program}, true}, argc, argv);
+  return host::play_in_window({"intro_korb", {"INTRO_KORB", intro_korb_program, "data.ZEB"}, true},
+                              argc, argv);
 }

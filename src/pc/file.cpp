@@ -22,11 +22,13 @@ void Assign(File& f, const std::string& name) {
 }
 
 void Reset(File& f) {
+  int error = 0;
   if (auto bytes = pc::machine().memory_disk.find(f.name)) {
     f.handle = pc::open_memory_file(std::move(bytes));
   } else {
-    f.handle = pc::open_disk_file(f.name);
+    f.handle = pc::open_disk_file(f.name, error);
   }
+  pc::machine().dos.record_open(f.name, error);
   if (!f.handle) fail(kFileNotFound);
 }
 

@@ -18,7 +18,12 @@ std::optional<uint32_t> Dram::allocate(uint32_t bytes) {
   if (bytes == 0) return std::nullopt;
   auto it =
       std::find_if(free_.begin(), free_.end(), [&](const Block& b) { return b.size >= bytes; });
-  if (it == free_.end()) return std::nullopt;
+  if (it == free_.end()) {
+    uint32_t largest = 0;
+    for (const Block& b : free_) largest = std::max(largest, b.size);
+    last_refusal_ = Refusal{bytes, largest, free_bytes()};
+    return std::nullopt;
+  }
   const uint32_t address = it->address;
   if (it->size == bytes) {
     free_.erase(it);

@@ -41,6 +41,15 @@ class Dram {
   void release_all();
 
   uint32_t free_bytes() const;
+  // The last allocation refused for want of room since power-on: what was asked, the
+  // largest free block and all free bytes at the time.
+  struct Refusal {
+    uint32_t asked;
+    uint32_t largest_free;
+    uint32_t free_bytes;
+    bool operator==(const Refusal&) const = default;
+  };
+  const std::optional<Refusal>& last_refusal() const { return last_refusal_; }
   // Free blocks in address order as (address, size): lets tests see the coalescing.
   struct Block {
     uint32_t address;
@@ -54,6 +63,7 @@ class Dram {
   std::vector<uint8_t> bytes_;
   std::vector<Block> free_;              // sorted by address, never adjacent
   std::map<uint32_t, uint32_t> in_use_;  // address -> size
+  std::optional<Refusal> last_refusal_;
 };
 
 }  // namespace ultrasound

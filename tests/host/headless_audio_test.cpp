@@ -60,7 +60,7 @@ TEST(HeadlessAudio, ToneSequenceLandsInTheWavAtItsTimesAndPitches) {
   options.wav = (dir / "tones.wav").string();
   options.settings.seed = 0;
   {
-    host::ProgramRunner runner(options.settings);
+    host::ProgramRunner runner(options.settings, "test");
     host::HeadlessHost recorder(options, runner.console(), runner.audio());
     ASSERT_EQ(runner.run({"TONES", tone_program}, {}, recorder, true), 0);
     recorder.finish();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -178,6 +179,25 @@ TEST_F(FileTest, MemoryComesBeforeTheDiskAndPowerOnEmptiesIt) {
   Reset(f);
   EXPECT_EQ(FileSize(f), kBytes) << "the disk file again";
   EXPECT_EQ(IOResult(), 0);
+}
+
+TEST_F(FileTest, TheRunTimeNotesWhatBecameOfEachOpen) {
+  const std::string missing =
+      (std::filesystem::path(disk_name()).parent_path() / "no.ZEB").string();
+  const std::string folder = std::filesystem::path(disk_name()).parent_path().string();
+  for (const std::string& name : {disk_name(), std::string(kMemoryName), missing, folder}) {
+    File f;
+    Assign(f, name);
+    Reset(f);
+    IOResult();
+  }
+  const auto& opens = pc::machine().dos.opens();
+  EXPECT_EQ(opens.at(disk_name()), 0);
+  EXPECT_EQ(opens.at(kMemoryName), 0);
+  EXPECT_EQ(opens.at(missing), ENOENT);
+  EXPECT_EQ(opens.at(folder), EISDIR) << "a folder cannot be opened for writing";
+  pc::machine().reset(pc::MachineConfig{});
+  EXPECT_TRUE(pc::machine().dos.opens().empty()) << "forgotten at power-on";
 }
 
 }  // namespace

@@ -95,6 +95,18 @@ INSTANTIATE_TEST_SUITE_P(
                   {{0, 100}, {200, 800}}}),
     [](const auto& info) { return info.param.name; });
 
+TEST(Dram, KeepsItsLastRefusalForAnyoneWhoAsksWhy) {
+  Dram dram(1000);
+  EXPECT_FALSE(dram.last_refusal());
+  ASSERT_TRUE(dram.allocate(300));
+  ASSERT_TRUE(dram.allocate(500));
+  ASSERT_TRUE(dram.release(0, 300));
+  EXPECT_FALSE(dram.allocate(400));
+  EXPECT_EQ(dram.last_refusal(), (Dram::Refusal{400, 300, 500})) << "300 at 0 and 200 at 800";
+  EXPECT_FALSE(dram.allocate(0)) << "a size of 0 is no want of room";
+  EXPECT_EQ(dram.last_refusal()->asked, 400u);
+}
+
 TEST(Dram, SizeIsCappedAtOneMegabyte) {
   EXPECT_EQ(Dram(1000).size(), 1000u);
   EXPECT_EQ(Dram(64u << 20).size(), Dram::kMaxBytes);

@@ -1,5 +1,10 @@
 #include "host/common/run.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
+#include "host/common/music_check.h"
 #include "pc/machine/machine.h"
 #include "ultrasound/card.h"
 
@@ -44,6 +49,48 @@ class CardAudio final : public AudioSource {
   void render(int16_t* out, size_t frames) override { ultrasound::card().render(out, frames); }
 };
 
+// What the machine and the card saw of the program's module.
+MusicFacts music_facts(const std::string& file) {
+  MusicFacts facts;
+  facts.file = file;
+  std::error_code ec;
+  facts.folder = std::filesystem::current_path(ec).string();
+  const auto& opens = pc::machine().dos.opens();
+  if (const auto open = opens.find(file); open != opens.end()) facts.open_error = open->second;
+  auto& card = ultrasound::card();
+  auto guard = card.lock();
+  if (const auto& r = card.dram().last_refusal())
+    facts.refusal = MusicFacts::Refusal{r->asked, r->free_bytes, card.dram().size()};
+  facts.playing = card.timer_running(1);
+  return facts;
+}
+
+// Hands everything on to the host; once the show's first frame is out, or at the end when
+// none came, says why the music does not play, if it does not.
+class MusicWatch final : public pc::Host {
+ public:
+  MusicWatch(pc::Host& host, std::function<void()> check) : host_(host), check_(std::move(check)) {}
+  ~MusicWatch() override { done(); }
+  MusicWatch(const MusicWatch&) = delete;
+  MusicWatch& operator=(const MusicWatch&) = delete;
+
+  void on_power_on() override { host_.on_power_on(); }
+  void on_frame(const pc::FrameInfo& info, const pc::Frame& frame) override {
+    host_.on_frame(info, frame);
+    done();
+  }
+  void on_time(int64_t elapsed_ns) override { host_.on_time(elapsed_ns); }
+  void on_stdout(std::string_view bytes) override { host_.on_stdout(bytes); }
+  std::optional<int> stop_request() override { return host_.stop_request(); }
+
+ private:
+  void done() {
+    if (check_) std::exchange(check_, nullptr)();
+  }
+  pc::Host& host_;
+  std::function<void()> check_;
+};
+
 }  // namespace
 
 pc::Console& ProgramRunner::console() const {
@@ -71,7 +118,12 @@ int ProgramRunner::run(const Program& program, const std::vector<std::string>& a
   config.arguments = arguments;
   config.seed_ms = settings_.seed;
   config.has_fpu = !settings_.no_fpu;
-  return run_program(program.entry, host, config);
+  if (program.music_file.empty()) return run_program(program.entry, host, config);
+  MusicWatch watch(host, [&] {
+    if (const auto reason = no_music_reason(music_facts(program.music_file)))
+      std::fprintf(stderr, "%s: %s\n", name_.c_str(), reason->c_str());
+  });
+  return run_program(program.entry, watch, config);
 }
 
 int run_program(ProgramEntry entry, pc::Host& host, const pc::MachineConfig& config) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/common/audio_source.h"
@@ -18,15 +19,19 @@ namespace host {
 
 using ProgramEntry = void (*)();
 
-// A program of this PC: its name as the DOS prompt shows it, and its entry.
+// A program of this PC: its name as the DOS prompt shows it, its entry, and the module it
+// plays its music from, if it has music.
 struct Program {
   std::string prompt_name;
   ProgramEntry entry = nullptr;
+  std::string music_file;
 };
 
 class ProgramRunner {
  public:
-  explicit ProgramRunner(const Settings& settings) : settings_(settings) {}
+  // name: what the host's own messages on standard error begin with.
+  ProgramRunner(const Settings& settings, std::string name)
+      : settings_(settings), name_(std::move(name)) {}
 
   pc::Console& console() const;
   AudioSource& audio() const;
@@ -34,12 +39,14 @@ class ProgramRunner {
   // Powers the machine and its sound card on with the settings (clock seed, coprocessor;
   // the card's port, sample memory and test faults) and the command line, runs the program
   // with host attached to its end and returns its exit code. audio_output says whether the
-  // host has somewhere for the card's sound to go.
+  // host has somewhere for the card's sound to go. A program with music that plays none
+  // gets a line on standard error saying why, once its show starts (or at its end).
   int run(const Program& program, const std::vector<std::string>& arguments, pc::Host& host,
           bool audio_output);
 
  private:
   Settings settings_;
+  std::string name_;
 };
 
 // Resets the machine to power-on with config, attaches host, runs entry to its end and

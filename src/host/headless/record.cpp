@@ -33,7 +33,7 @@ int record(const Program& music, const Program& silent, int argc, char** argv) {
   try {
     std::error_code ec;
     std::filesystem::create_directories(options.out_dir, ec);
-    ProgramRunner runner(options.settings);
+    ProgramRunner runner(options.settings, "intro_korb_record");
     HeadlessHost recorder(options, runner.console(), runner.audio());
     // The sound always goes somewhere: into the WAV or the video, or into nothing.
     code = runner.run(options.silent ? silent : music, options.program_args, recorder, true);

@@ -22,7 +22,7 @@ int play_in_window(const PlayOptions& options, int argc, char** argv) {
   const Settings& settings = read.settings;
   install_stop_signals();
   try {
-    ProgramRunner runner(settings);
+    ProgramRunner runner(settings, options.name);
     // Without an audio output the card cannot be opened; the program then says so itself.
     std::optional<AudioDevice> audio;
     if (options.with_audio && !settings.no_audio) audio.emplace(runner.audio());

@@ -17,6 +17,7 @@ void DosRuntime::reset(std::string program_name, std::vector<std::string> argume
   halting_ = false;
   io_result_ = 0;
   seed_ = 0;
+  opens_.clear();
 }
 
 std::string DosRuntime::param_str(int n) const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,12 @@ class DosRuntime {
   }
   int take_io_result();
 
+  // What became of the program's last attempt to open each file, by the name it gave: 0
+  // when the file opened, else the system's error number. The program itself keeps quiet
+  // about a file it cannot open; a host can say why.
+  void record_open(const std::string& name, int error) { opens_[name] = error; }
+  const std::map<std::string, int>& opens() const { return opens_; }
+
   // The generator's seed from the time of day; random(n) is uniform over 0..n-1.
   void randomize(int64_t time_of_day_ns);
   uint16_t random(uint16_t n);
@@ -48,6 +55,7 @@ class DosRuntime {
   bool halting_ = false;
   int io_result_ = 0;
   uint32_t seed_ = 0;
+  std::map<std::string, int> opens_;
 };
 
 }  // namespace pc

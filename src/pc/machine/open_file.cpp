@@ -1,6 +1,7 @@
 #include "pc/machine/open_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -59,8 +60,10 @@ class MemoryFile final : public OpenFile {
 
 }  // namespace
 
-std::unique_ptr<OpenFile> open_disk_file(const std::string& path) {
+std::unique_ptr<OpenFile> open_disk_file(const std::string& path, int& error) {
+  errno = 0;
   std::FILE* f = std::fopen(path.c_str(), "r+b");
+  error = f == nullptr ? errno : 0;
   if (f == nullptr) return nullptr;
   return std::make_unique<DiskFile>(f);
 }

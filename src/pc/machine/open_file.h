@@ -25,8 +25,8 @@ class OpenFile {
 };
 
 // The file at path, opened for reading and writing (the run-time's default file mode);
-// null when it cannot be.
-std::unique_ptr<OpenFile> open_disk_file(const std::string& path);
+// null, with the system's error number in error, when it cannot be.
+std::unique_ptr<OpenFile> open_disk_file(const std::string& path, int& error);
 // A file over bytes held in memory; it keeps them while it is open.
 std::unique_ptr<OpenFile> open_memory_file(std::shared_ptr<const std::vector<uint8_t>> bytes);
 

@@ -1,0 +1,68 @@
+#include "host/common/music_check.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+
+namespace host {
+
+namespace {
+
+constexpr std::streamoff kTagOffset = 1080;
+constexpr std::array<std::string_view, 4> kFourTrackTags = {"M.K.", "FLT4", "4CHN", "M!K!"};
+constexpr const char* kWhatToDo = "copy a four-track MOD file there";
+
+// The tag as text a terminal shows safely.
+std::string printable(std::string_view bytes) {
+  std::string out;
+  for (const char c : bytes) {
+    if (c >= 0x20 && c < 0x7F) {
+      out += c;
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(c));
+      out += hex;
+    }
+  }
+  return out;
+}
+
+// What the file itself shows when it opened, the card had room, and still no music.
+std::string why_not_loaded(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!ec && size < uint64_t(kTagOffset) + 4)
+    return "is too short for a MOD module (" + std::to_string(size) + " bytes)";
+  std::ifstream in(path, std::ios::binary);
+  char tag[4] = {};
+  if (!in.seekg(kTagOffset) || !in.read(tag, 4)) return "could not be read as a MOD module";
+  const std::string_view text(tag, 4);
+  for (const auto known : kFourTrackTags)
+    if (text == known) return "could not be loaded (a four-track module cut short?)";
+  return "is not a four-track MOD module (its tag at byte 1080 is \"" + printable(text) + "\")";
+}
+
+}  // namespace
+
+std::optional<std::string> no_music_reason(const MusicFacts& facts) {
+  if (!facts.open_error || facts.playing) return std::nullopt;
+  const std::string where = facts.file + " in " + facts.folder;
+  if (*facts.open_error == ENOENT)
+    return "no music: " + facts.file + " not found in " + facts.folder + " (" + kWhatToDo + ")";
+  if (*facts.open_error != 0)
+    return "no music: " + where +
+           " cannot be opened for reading and writing: " + std::strerror(*facts.open_error);
+  if (const auto& r = facts.refusal) {
+    return "no music: " + where + " needs more sample memory than the card has (" +
+           std::to_string(r->asked) + " bytes asked, " + std::to_string(r->free_bytes) + " of " +
+           std::to_string(r->size) + " free; KORB_GUS_DRAM_KB sets the card's memory, up to 1024)";
+  }
+  const std::filesystem::path path = std::filesystem::path(facts.folder) / facts.file;
+  return "no music: " + where + " " + why_not_loaded(path) + " (" + kWhatToDo + ")";
+}
+
+}  // namespace host
