@@ -38,7 +38,7 @@ void Progress::clear() {
 void Progress::show(const std::string& line) {
   // Blanks over the rest of a longer line shown before.
   const size_t pad = shown_width_ > line.size() ? shown_width_ - line.size() : 0;
-  std::fprintf(stderr, "\r%s%*s\r%s", line.c_str(), int(pad), "", line.c_str());
+  std::fprintf(stderr, "\r%s%*s", line.c_str(), int(pad), "");
   std::fflush(stderr);
   shown_width_ = line.size();
 }
