@@ -196,8 +196,22 @@ bool LoadModFile(File& FHandle, MODFile& ModF, int32_t FSize) {
   if (IOResult() != 0) return false;
   const int32_t N = (FSize - (here - S) - SampSizes) / (int32_t(ModF.MChans) * 256);
   if (N < 1) return false;
+  // Only patterns 0 to 255 can be named by an order entry. The others are passed over in
+  // one seek: a file of a valid header and a gigabyte of zeros counts millions of patterns.
+  std::array<bool, 256> Named{};
+  for (const Sheet& entry : ModF.Score) Named[entry.Num] = true;
+  const int64_t PatternBytes = int64_t(ModF.MChans) * 256;
   uint8_t TrackLoad[8 * 4];
   for (int32_t p = 0; p < N; ++p) {
+    if (p >= int32_t(Named.size()) || !Named[size_t(p)]) {
+      int32_t next = p + 1;
+      while (next < N && next < int32_t(Named.size()) && !Named[size_t(next)]) ++next;
+      if (next >= int32_t(Named.size())) next = N;
+      Seek(FHandle, int32_t(here + next * PatternBytes));
+      if (IOResult() != 0) return false;
+      p = next - 1;
+      continue;
+    }
     PPattern block = std::make_shared<Pattern>();
     for (Track& row : *block) {
       if (!ReadBlock(FHandle, TrackLoad, uint32_t(ModF.MChans) * 4)) return false;

@@ -44,7 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
             "bad_number", {"--max-frames", "1e3"}, false, "bad number for --max-frames: '1e3'"},
         ParseCase{"every_zero", {"--every", "0"}, false, "--every needs a number above 0"},
         ParseCase{"bad_list", {"--frames", "5-2"}, false, "bad frame list for --frames: '5-2'"},
-        ParseCase{"bad_seed", {"--seed", "-1"}, false, "bad value for KORB_SEED: '-1'"}),
+        ParseCase{"bad_seed",
+                  {"--seed", "-1"},
+                  false,
+                  "bad value for --seed: '-1' (a time of day in ms, 0 to 86399999)"}),
     [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
 TEST(RecorderCommandLine, ProgramArgumentsFollowTheDashes) {
@@ -57,9 +60,10 @@ TEST(RecorderCommandLine, ProgramArgumentsFollowTheDashes) {
 
 TEST(RecorderCommandLine, UsageListsEveryOptionOnItsOwnLine) {
   const std::string usage = recorder_usage();
-  for (const char* option : {"--silent", "--out DIR", "--frames LIST", "--every K", "--text LIST",
-                             "--final", "--stdout FILE", "--hash-log FILE", "--wav FILE",
-                             "--video FILE", "--seed N", "--key-at N", "--max-frames N", "--help"})
+  for (const char* option :
+       {"--silent", "--out DIR", "--frames LIST", "--every K", "--text LIST", "--final",
+        "--stdout FILE", "--hash-log FILE", "--wav FILE", "--video FILE", "--hold SECONDS",
+        "--seed MS", "--key-at N", "--max-frames N", "--no-fpu", "--help"})
     EXPECT_NE(usage.find(std::string("\n  ") + option + " "), std::string::npos) << option;
 }
 

@@ -3,12 +3,17 @@
 #include "host/window/window_host.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <vector>
 
+#include "host/common/output_file.h"
 #include "host/window/pacing.h"
 #include "support/fake_console.h"
 
@@ -205,17 +210,36 @@ TEST_F(WindowHostTest, ClosingTheWindowEndsTheLingering) {
   EXPECT_TRUE(display.batches.empty());
 }
 
-TEST_F(WindowHostTest, NoLingeringWithoutAShowNorWithoutAWindow) {
-  {
-    WindowHost host = make_host();
-    host.linger();  // never opened: returns at once
-    EXPECT_EQ(display.opened, 0);
-  }
+TEST_F(WindowHostTest, NoWindowBeforeTheFirstFrameAndNoLingeringWithoutAShow) {
   WindowHost host = make_host();
-  host.on_time(10'000'000);  // opened during the start-up's delay, no frame yet
-  EXPECT_EQ(display.opened, 1);
+  // The start-up's delay: paced, but text screens need no window.
+  for (int ms = 10; ms <= 800; ms += 10) host.on_time(int64_t(ms) * 1'000'000);
+  EXPECT_EQ(display.opened, 0);
+  EXPECT_EQ(clock.now() - clock.sleeps.front(), milliseconds(790)) << "paced all the same";
   host.linger();
-  EXPECT_FALSE(display.ran_out) << "a program that showed no frame leaves no screen up";
+  EXPECT_EQ(display.opened, 0) << "a program that showed no frame leaves no screen up";
+  play_frames(host, 1);
+  EXPECT_EQ(display.opened, 1) << "opened at the first retrace wait";
+}
+
+// The program's text reaches standard output only from a run that showed no frame.
+TEST_F(WindowHostTest, ProgramTextGoesOutOnlyWithoutAFrame) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("korb_window_text_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  for (const int frames : {0, 2}) {
+    WindowHost host = make_host();
+    host.on_stdout("banner\r\n");
+    play_frames(host, frames);
+    host.on_stdout("\r\n");
+    const auto path = dir / ("out" + std::to_string(frames));
+    OutputFile out(path.string());
+    host.finish_text(out);
+    std::ifstream in(path, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(text, frames == 0 ? "banner\r\n\r\n" : "") << frames;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // memory, and that every way out gives back exactly what was taken.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -280,6 +282,43 @@ TEST_F(LoaderTest, SharesPatternBlocksAndDropsUnusedOnes) {
   EXPECT_TRUE(all_card_memory_free());
 }
 
+// Patterns no order entry names are passed over, not read: the named ones and the samples
+// after them are still found where the file has them.
+TEST_F(LoaderTest, PassesOverPatternsNoOrderEntryNames) {
+  ModBuilder b = one_sample_module();
+  b.patterns = 203;
+  b.orders.fill(200);
+  b.orders[5] = 2;
+  for (int p = 0; p < b.patterns; ++p) b.note(p, 63, 3, 1, 100 + p, 0, 0);
+  MODFile mod;
+  ASSERT_TRUE(load_module(b.bytes(), mod));
+  EXPECT_EQ((*mod.Score[0].Patt)[63][3].Period, 300);
+  EXPECT_EQ((*mod.Score[5].Patt)[63][3].Period, 102);
+  EXPECT_EQ(peek(mod.Instr[1].IMemLoc), ModBuilder::sample_byte(1, 2)) << "after pattern 202";
+  DumpMODFile(mod);
+  EXPECT_TRUE(all_card_memory_free());
+}
+
+// A valid header and 2 GiB of zeros count two million patterns; the one the orders name
+// is read and the load ends at once.
+TEST_F(LoaderTest, LoadsAHugeModuleOfZeros) {
+  ModBuilder b;
+  b.orders.fill(0);
+  const auto dir = korb_test::fresh_dir("huge_module");
+  const auto path = dir / "data.ZEB";
+  korb_test::write_bytes(path, b.bytes());
+  std::filesystem::resize_file(path, std::numeric_limits<int32_t>::max());  // sparse
+  File f;
+  Assign(f, path.string());
+  Reset(f);
+  MODFile mod;
+  EXPECT_TRUE(LoadModFile(f, mod, FileSize(f)));
+  Close(f);
+  EXPECT_EQ(IOResult(), 0);
+  EXPECT_TRUE(mod.Score[127].Patt);
+  DumpMODFile(mod);
+  std::filesystem::remove_all(dir);
+}
 // The pattern count comes from the file's size: bytes after the samples that fill a whole
 // pattern add one, and the samples are then read one pattern later.
 TEST_F(LoaderTest, CountsPatternsFromTheFileSize) {

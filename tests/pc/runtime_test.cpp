@@ -73,6 +73,23 @@ TEST_F(RuntimeTest, AfterADelayTheNextRetraceIsOnTheModesGrid) {
   EXPECT_NEAR(frames, 57.0, 1e-6) << "the first retrace after 800 ms is the 57th";
 }
 
+TEST(Clock, StartedAtTheDaysLastMillisecondRunsForCenturiesOnItsGrid) {
+  constexpr int64_t kLastMsOfDay = 86'399'999;
+  constexpr int64_t kYear = 365LL * 24 * 3600 * 1'000'000'000;
+  pc::Clock clock(kLastMsOfDay * 1'000'000);
+  clock.restart_video(pc::Clock::kHz70);
+  for (const int64_t years : {1, 10, 100, 250}) {
+    // A delay of years, then a retrace: found in one step, the next one a period later.
+    clock.advance(years * kYear - clock.elapsed());
+    const int64_t before = clock.now();
+    const int64_t retrace = clock.next_retrace();
+    EXPECT_GT(retrace, before) << years;
+    // Nanoseconds as a double lose their last bits beyond a century: a microsecond or two.
+    EXPECT_LE(retrace - before, int64_t(clock.period_ns()) + 4096) << years;
+    EXPECT_NEAR(double(clock.next_retrace() - retrace), clock.period_ns(), 4096.0) << years;
+  }
+}
+
 TEST_F(RuntimeTest, ArgumentsAreTheCommandLineAndEmptyBeyondIt) {
   EXPECT_EQ(ParamStr(1), "-nogus");
   EXPECT_EQ(ParamStr(2), "-e");

@@ -115,10 +115,12 @@ TEST(Startup, ShutDownRunsAtEveryExitAfterItIsRegistered) {
   run = run_recorder("shutdown_reset", {}, {}, close_fails + " KORB_GUS_FAIL_RESET=1");
   EXPECT_EQ(run.exit_code, 4);
   EXPECT_TRUE(run.stdout_bytes.ends_with("Could NOT reset the UltraSound.\r\n" + message));
-  // The endless show stopped from outside.
-  run = run_recorder("shutdown_endless", {"--max-frames", "20"}, {"-e"}, close_fails);
+  // The endless show stopped from outside; its text belongs to the screen it showed.
+  run = run_recorder("shutdown_endless", {"--max-frames", "20", "--stdout", "out.bin"}, {"-e"},
+                     close_fails);
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_TRUE(run.stdout_bytes.ends_with(message));
+  EXPECT_TRUE(read_file(run.dir / "out.bin").ends_with(message));
+  EXPECT_EQ(run.stdout_bytes, "");
   // A card that closes well says nothing at the end.
   run = run_recorder("shutdown_quiet", {}, {"-h"}, kCard);
   EXPECT_TRUE(run.stdout_bytes.ends_with("!\r\n"));

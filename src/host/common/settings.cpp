@@ -1,6 +1,7 @@
 #include "host/common/settings.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "host/common/numbers.h"
 
@@ -28,13 +29,27 @@ constexpr const char* kNames[] = {"SEED",           "SCALE",          "FULLSCREE
 
 }  // namespace
 
+std::optional<int64_t> parse_seed(const std::string& text) {
+  const auto value = parse_number<int64_t>(text);
+  if (!value || *value < kMinSeedMs || *value > kMaxSeedMs) return std::nullopt;
+  return value;
+}
+
+std::string seed_range_text() {
+  return "a time of day in ms, " + std::to_string(kMinSeedMs) + " to " + std::to_string(kMaxSeedMs);
+}
+
 bool apply_setting(Settings& s, const std::string& name, const std::string& value,
                    std::string& error) {
   bool ok = false;
   if (name == "SEED") {
-    int64_t v = 0;
-    ok = read_number(value, v) && v >= 0;
-    if (ok) s.seed = v;
+    const auto seed = parse_seed(value);
+    if (!seed) {
+      error = "bad value for KORB_SEED: '" + value + "' (" + seed_range_text() + ")";
+      return false;
+    }
+    s.seed = seed;
+    return true;
   } else if (name == "SCALE") {
     ok = read_number(value, s.scale) && s.scale >= 1 && s.scale <= 8;
   } else if (name == "FULLSCREEN") {

@@ -7,6 +7,17 @@
 
 namespace host {
 
+// The seed is a time of day in milliseconds (the clock starts there and random numbers follow
+// it): the one range every host accepts, whatever sets it. Started at its end, the machine's
+// nanosecond clock runs for more than 290 years before it could overflow.
+constexpr int64_t kMinSeedMs = 0;
+constexpr int64_t kMaxSeedMs = 24LL * 3600 * 1000 - 1;  // 86,399,999: 23:59:59.999
+
+// The seed written in text, or nothing when it is not a number in range.
+std::optional<int64_t> parse_seed(const std::string& text);
+// What a seed must be, for messages: "a time of day in ms, 0 to 86399999".
+std::string seed_range_text();
+
 struct Settings {
   std::optional<int64_t> seed;  // KORB_SEED: start of the virtual clock, in ms
   int scale = 2;                // KORB_SCALE: window size as a multiple of 640x480

@@ -1,5 +1,7 @@
 #include "host/headless/frame_set.h"
 
+#include <algorithm>
+
 #include "host/common/numbers.h"
 
 namespace host {
@@ -21,6 +23,30 @@ std::optional<FrameSet> FrameSet::parse(std::string_view text) {
   }
   if (set.empty()) return std::nullopt;
   return set;
+}
+
+void FrameSet::add(uint64_t first, uint64_t last) {
+  if (!ranges_.empty() && ranges_.back().second + 1 == first)
+    ranges_.back().second = last;
+  else
+    ranges_.emplace_back(first, last);
+}
+
+FrameSet FrameSet::after(uint64_t last) const {
+  FrameSet later;
+  for (const auto& [first, end] : ranges_)
+    if (end > last) later.add(std::max(first, last + 1), end);
+  return later;
+}
+
+std::string FrameSet::text() const {
+  std::string out;
+  for (const auto& [first, last] : ranges_) {
+    if (!out.empty()) out += ',';
+    out += std::to_string(first);
+    if (last != first) out += '-' + std::to_string(last);
+  }
+  return out;
 }
 
 bool FrameSet::contains(uint64_t frame) const {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -14,7 +15,12 @@ class FrameSet {
   static std::optional<FrameSet> parse(std::string_view text);
   bool contains(uint64_t frame) const;
   bool empty() const { return ranges_.empty(); }
-  void add(uint64_t first, uint64_t last) { ranges_.emplace_back(first, last); }
+  // Adds first to last; a range that continues the last one added extends it.
+  void add(uint64_t first, uint64_t last);
+  // The frames of the set after frame `last`.
+  FrameSet after(uint64_t last) const;
+  // The set written as parse reads it.
+  std::string text() const;
 
  private:
   std::vector<std::pair<uint64_t, uint64_t>> ranges_;

@@ -1,21 +1,45 @@
 #include "host/headless/record.h"
 
+#include <sys/resource.h>
+
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "host/common/errors.h"
+#include "host/common/output_file.h"
 #include "host/common/signals.h"
 #include "host/headless/recorder.h"
 
 namespace host {
 
+namespace {
+
+double cpu_seconds(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "intro_korb_record: %s\n", message.c_str());
+  return kExitHostFailure;
+}
+
+}  // namespace
+
 int record(const Program& music, const Program& silent, int argc, char** argv) {
   const ParsedCommandLine parsed = parse_recorder_args({argv + 1, argv + argc});
   if (parsed.help) {
-    std::fputs(recorder_usage().c_str(), stdout);
+    try {
+      OutputFile out = OutputFile::standard_output();
+      out.write(recorder_usage());
+      out.close();
+    } catch (const HostError& e) {
+      return fail(e.what());
+    }
     return 0;
   }
   if (!parsed.options) {
@@ -26,7 +50,6 @@ int record(const Program& music, const Program& silent, int argc, char** argv) {
   const RecorderOptions& options = *parsed.options;
   install_stop_signals();
 
-  const std::clock_t cpu_start = std::clock();
   int code = 0;
   uint64_t frames = 0;
   double emulated_s = 0;
@@ -37,16 +60,18 @@ int record(const Program& music, const Program& silent, int argc, char** argv) {
     HeadlessHost recorder(options, runner.console(), runner.audio());
     // The sound always goes somewhere: into the WAV or the video, or into nothing.
     code = runner.run(options.silent ? silent : music, options.program_args, recorder, true);
-    recorder.finish();
+    // Signals from here on interrupt what is left to do (the video's encoding).
+    if (!recorder.finish(stop_signal_count())) code = signal_exit_code().value_or(code);
     frames = recorder.frames();
     emulated_s = double(runner.console().elapsed_ns()) / 1e9;
   } catch (const HostError& e) {
-    std::fprintf(stderr, "intro_korb_record: %s\n", e.what());
-    return kExitHostFailure;
+    return fail(e.what());
   }
-  const double cpu_s = double(std::clock() - cpu_start) / CLOCKS_PER_SEC;
-  std::fprintf(stderr, "intro_korb_record: %llu frames, %.3f emulated s, %.3f CPU s, exit %d\n",
-               static_cast<unsigned long long>(frames), emulated_s, cpu_s, code);
+  std::fprintf(stderr, "intro_korb_record: %llu frames, %.3f emulated s, %.3f CPU s",
+               static_cast<unsigned long long>(frames), emulated_s, cpu_seconds(RUSAGE_SELF));
+  if (!options.video.empty())
+    std::fprintf(stderr, " (ffmpeg %.3f CPU s)", cpu_seconds(RUSAGE_CHILDREN));
+  std::fprintf(stderr, ", exit %d\n", code);
   return code;
 }
 

@@ -4,13 +4,16 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "host/common/audio_source.h"
+#include "host/common/output_file.h"
+#include "host/common/screen_text.h"
+#include "host/headless/frame_set.h"
+#include "host/headless/progress.h"
 #include "host/headless/recorder_options.h"
 #include "host/headless/video_encoder.h"
 #include "host/headless/wav_writer.h"
@@ -30,25 +33,35 @@ class HeadlessHost final : public pc::Host {
   void on_stdout(std::string_view bytes) override;
   std::optional<int> stop_request() override;
 
-  // Writes what is asked of the screen as it stands at the program's end.
-  void finish();
+  // Once the program ended: completes every output and writes what is asked of the screen
+  // as it stands, says on standard error what was asked for but not written, and hands the
+  // program's text to standard output when it showed no frame. stop_signals is the count of
+  // stop signals at the program's end; false when a later one interrupted the video, which
+  // is then not written. Throws HostError when an output cannot be written.
+  bool finish(int stop_signals);
   uint64_t frames() const { return frames_; }
 
  private:
   std::string path(const std::string& name) const;
+  void message(const std::string& text);
+  // The video's last part: the final screen held, then the encoding; false when interrupted.
+  bool finish_video(int stop_signals);
 
   const RecorderOptions& options_;
   pc::Console& console_;
   AudioSource& audio_;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> stdout_file_{nullptr, &std::fclose};
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> hash_log_{nullptr, &std::fclose};
+  std::optional<OutputFile> stdout_file_;
+  std::optional<OutputFile> hash_log_;
+  ScreenText screen_text_;
   uint64_t frames_ = 0;
+  int64_t elapsed_ns_ = 0;
   std::optional<int64_t> last_frame_ns_;  // virtual time of the last retrace
+  FrameSet text_in_graphics_;             // --text frames that had no text screen
   // Declared before the WAV, which is closed before the video removes a temporary one.
   std::unique_ptr<VideoEncoder> video_;
   // The card renders in lockstep with the virtual clock, into the WAV or into nothing.
   std::unique_ptr<WavWriter> wav_;
-  int64_t progress_shown_s_ = -1;
+  Progress progress_;
   uint64_t samples_done_ = 0;
   std::vector<int16_t> audio_buffer_;
 };

@@ -1,9 +1,11 @@
 #include "host/headless/recorder_options.h"
 
+#include <algorithm>
 #include <array>
-#include <cstdio>
+#include <string_view>
 
 #include "host/common/numbers.h"
+#include "host/headless/video_encoder.h"
 
 namespace host {
 
@@ -33,11 +35,15 @@ bool frames(const std::string& value, std::optional<FrameSet>& out, std::string&
   return out.has_value();
 }
 
+// Every option with its value's name, its help (lines after the first are indented under
+// it) and what it sets; the usage and the parser both read this one table.
 const std::array kOptions = {
     OptionSpec{
         "--silent", nullptr, "run intro_korb_silent's program instead of intro_korb's",
         [](RecorderOptions& o, const std::string&, std::string&) { return o.silent = true; }},
-    OptionSpec{"--out", "DIR", "folder for the files written (default .)",
+    OptionSpec{"--out", "DIR",
+               "folder of the frames, text screens and final screen (default .); the\n"
+               "other outputs are named as given, from the current folder",
                [](RecorderOptions& o, const std::string& v, std::string&) {
                  o.out_dir = v;
                  return true;
@@ -46,20 +52,22 @@ const std::array kOptions = {
                [](RecorderOptions& o, const std::string& v, std::string& e) {
                  return frames(v, o.png_frames, e, "--frames");
                }},
-    OptionSpec{"--every", "K", "PNG of every K-th frame",
+    OptionSpec{"--every", "K", "PNG of every K-th frame: DIR/frame-NNNNN.png",
                [](RecorderOptions& o, const std::string& v, std::string& e) {
                  if (!count(v, o.every, e, "--every")) return false;
                  if (o.every == 0) e = "--every needs a number above 0";
                  return o.every > 0;
                }},
-    OptionSpec{"--text", "LIST", "text screen of these frames: DIR/frame-NNNNN.txt",
+    OptionSpec{"--text", "LIST",
+               "text screen of these frames: DIR/frame-NNNNN.txt (frames in a text\n"
+               "mode only)",
                [](RecorderOptions& o, const std::string& v, std::string& e) {
                  return frames(v, o.text_frames, e, "--text");
                }},
     OptionSpec{
         "--final", nullptr, "the screen at the program's end: DIR/final.png (and .txt)",
         [](RecorderOptions& o, const std::string&, std::string&) { return o.final_screen = true; }},
-    OptionSpec{"--stdout", "FILE", "the program's standard output bytes",
+    OptionSpec{"--stdout", "FILE", "every byte the program writes to its standard output",
                [](RecorderOptions& o, const std::string& v, std::string&) {
                  o.stdout_file = v;
                  return true;
@@ -74,14 +82,32 @@ const std::array kOptions = {
                  o.wav = v;
                  return true;
                }},
-    OptionSpec{"--video", "FILE", "picture and sound at 960x720, 60 frames/s (through ffmpeg)",
-               [](RecorderOptions& o, const std::string& v, std::string&) {
-                 o.video = v;
-                 return true;
-               }},
-    OptionSpec{"--seed", "N", "start of the virtual clock in ms (random numbers follow it)",
+    OptionSpec{"--video", "FILE",
+               "picture and sound at 960x720, 60 frames/s, H.264 and AAC through\n"
+               "ffmpeg; FILE ends in .mp4, .mkv, .mov or .m4v",
                [](RecorderOptions& o, const std::string& v, std::string& e) {
-                 return apply_setting(o.settings, "SEED", v, e);
+                 o.video = v;
+                 if (!VideoEncoder::known_container(v))
+                   e = "--video " + v + ": the name must end in " + VideoEncoder::containers();
+                 return e.empty();
+               }},
+    OptionSpec{"--hold", "SECONDS",
+               "the video keeps the final screen this long after the program's end\n"
+               "(default 3; not after a stop signal)",
+               [](RecorderOptions& o, const std::string& v, std::string& e) {
+                 if (!count(v, o.hold_s, e, "--hold")) return false;
+                 if (o.hold_s > kMaxHoldS)
+                   e = "--hold takes at most " + std::to_string(kMaxHoldS) + " s";
+                 return o.hold_s <= kMaxHoldS;
+               }},
+    OptionSpec{"--seed", "MS",
+               "start of the virtual clock, a time of day in ms (0 to 86399999);\n"
+               "random numbers follow it (default: the time of day now)",
+               [](RecorderOptions& o, const std::string& v, std::string& e) {
+                 o.settings.seed = parse_seed(v);
+                 if (!o.settings.seed)
+                   e = "bad value for --seed: '" + v + "' (" + seed_range_text() + ")";
+                 return o.settings.seed.has_value();
                }},
     OptionSpec{"--key-at", "N", "a keystroke at the retrace wait of frame N (0: at start)",
                [](RecorderOptions& o, const std::string& v, std::string& e) {
@@ -98,14 +124,6 @@ const std::array kOptions = {
                [](RecorderOptions& o, const std::string&, std::string&) {
                  return o.settings.no_fpu = true;
                }},
-    OptionSpec{"--scale", "N", "as KORB_SCALE (accepted for the window's settings)",
-               [](RecorderOptions& o, const std::string& v, std::string& e) {
-                 return apply_setting(o.settings, "SCALE", v, e);
-               }},
-    OptionSpec{"--fullscreen", nullptr, "as KORB_FULLSCREEN=1 (accepted for the window's settings)",
-               [](RecorderOptions& o, const std::string&, std::string&) {
-                 return o.settings.fullscreen = true;
-               }},
 };
 
 const OptionSpec* find_option(const std::string& name) {
@@ -117,14 +135,27 @@ const OptionSpec* find_option(const std::string& name) {
 }  // namespace
 
 std::string recorder_usage() {
-  std::string usage = "usage: intro_korb_record [options] -- [program arguments]\n";
-  for (const OptionSpec& spec : kOptions) {
-    std::string left = std::string(spec.name) + (spec.value ? std::string(" ") + spec.value : "");
-    char line[160];
-    std::snprintf(line, sizeof line, "  %-18s %s\n", left.c_str(), spec.help);
-    usage += line;
-  }
-  usage += "  --help             this text\n";
+  std::string usage =
+      "usage: intro_korb_record [options] -- [program arguments]\n"
+      "Runs intro_korb's program (or intro_korb_silent's) on a virtual clock, as fast as the\n"
+      "machine allows, and writes what the options ask for.\n";
+  auto line = [&usage](const std::string& left, std::string_view help) {
+    constexpr size_t kColumn = 21;  // where the help starts
+    usage += "  " + left +
+             std::string(std::max<size_t>(kColumn - 2, left.size() + 1) - left.size(), ' ');
+    for (size_t at = 0; at < help.size();) {
+      const size_t end = std::min(help.find('\n', at), help.size());
+      if (at > 0) usage += std::string(kColumn, ' ');
+      usage += std::string(help.substr(at, end - at)) + "\n";
+      at = end + 1;
+    }
+  };
+  for (const OptionSpec& spec : kOptions)
+    line(std::string(spec.name) + (spec.value ? std::string(" ") + spec.value : ""), spec.help);
+  line("--help", "this text");
+  usage +=
+      "Exit code: the program's; 64 for a bad option or setting, 70 when the recorder cannot\n"
+      "do its part (a file it cannot write), 128 + the signal after SIGINT or SIGTERM.\n";
   return usage;
 }
 

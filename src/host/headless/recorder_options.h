@@ -11,6 +11,8 @@
 
 namespace host {
 
+constexpr uint64_t kMaxHoldS = 3600;
+
 struct RecorderOptions {
   bool silent = false;  // run intro_korb_silent's program instead of intro_korb's
   std::string out_dir = ".";
@@ -20,8 +22,9 @@ struct RecorderOptions {
   bool final_screen = false;
   std::string stdout_file;
   std::string hash_log;
-  std::string wav;    // the sound card's output
-  std::string video;  // picture and sound, through ffmpeg
+  std::string wav;      // the sound card's output
+  std::string video;    // picture and sound, through ffmpeg
+  uint64_t hold_s = 3;  // the video keeps the final screen this long after the program's end
   std::vector<uint64_t> key_at;
   uint64_t max_frames = 0;  // 0: no limit
   Settings settings;        // KORB_* from the environment, then the options that set them

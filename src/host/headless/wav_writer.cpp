@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "host/common/errors.h"
-
 namespace host {
 
 namespace {
@@ -18,9 +16,7 @@ void put32(std::array<uint8_t, 44>& h, size_t at, uint32_t v) {
 }  // namespace
 
 WavWriter::WavWriter(const std::string& path, uint32_t rate, uint16_t channels)
-    : path_(path), rate_(rate), channels_(channels) {
-  file_.reset(std::fopen(path.c_str(), "wb"));
-  if (!file_) throw HostError("cannot write " + path);
+    : file_(path), rate_(rate), channels_(channels) {
   header(0);
 }
 
@@ -36,23 +32,22 @@ void WavWriter::header(uint32_t data_bytes) {
   put16(h, 34, 16);
   h[36] = 'd', h[37] = 'a', h[38] = 't', h[39] = 'a';
   put32(h, 40, data_bytes);
-  std::fwrite(h.data(), 1, h.size(), file_.get());
+  file_.write(h.data(), h.size());
 }
 
 void WavWriter::write(const int16_t* samples, size_t count) {
   // Little-endian on every machine this builds for, as WAV wants.
-  std::fwrite(samples, sizeof(int16_t), count, file_.get());
+  file_.write(samples, count * sizeof(int16_t));
   data_bytes_ += count * sizeof(int16_t);
 }
 
 void WavWriter::finish() {
-  if (!file_) return;
+  if (finished_) return;
+  finished_ = true;
   const uint32_t bytes = data_bytes_ > 0xFFFFFFD0u ? 0xFFFFFFD0u : uint32_t(data_bytes_);
-  std::rewind(file_.get());
+  file_.seek(0);
   header(bytes);
-  const bool ok = std::ferror(file_.get()) == 0;
-  file_.reset();
-  if (!ok) throw HostError("cannot write " + path_);
+  file_.close();
 }
 
 }  // namespace host

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/common/errors.h"
+#include "host/common/output_file.h"
 #include "host/common/settings.h"
 #include "host/common/signals.h"
 #include "host/window/audio_device.h"
@@ -31,6 +32,10 @@ int play_in_window(const PlayOptions& options, int argc, char** argv) {
     WindowHost window({options.name, settings.scale, settings.fullscreen}, runner.console());
     const int code = runner.run(options.program, std::vector<std::string>(argv + 1, argv + argc),
                                 window, audio && audio->ok());
+    OutputFile out = OutputFile::standard_output();
+    window.finish_text(out);
+    // The program has ended: closing the lingering screen or a signal now ends only the
+    // host, and the exit code stays the program's.
     window.linger();
     return code;
   } catch (const HostError& e) {

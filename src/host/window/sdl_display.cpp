@@ -7,6 +7,7 @@
 
 #include "host/common/errors.h"
 #include "host/window/layout.h"
+#include "host/window/x11_errors.h"
 
 namespace host {
 
@@ -40,7 +41,7 @@ class SdlVideo {
     const std::string driver = SDL_GetCurrentVideoDriver();
     if ((driver == "offscreen" || driver == "dummy") && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
-      throw HostError("no display: no window system found (DISPLAY and WAYLAND_DISPLAY unset?)");
+      throw HostError("no display: " + window_system_problem());
     }
   }
   ~SdlVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
@@ -112,6 +113,8 @@ class SdlDisplay final : public Display {
     if (!renderer_) fail("no display");
     SDL_ShowCursor(options.fullscreen ? SDL_DISABLE : SDL_ENABLE);
     SDL_StartTextInput();  // characters come as text, in the user's keyboard layout
+    if (std::string(SDL_GetCurrentVideoDriver()) == "x11")
+      install_x11_error_handlers(options.title);
     SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
     SDL_RenderClear(renderer_.get());
     SDL_RenderPresent(renderer_.get());

@@ -41,6 +41,7 @@ WindowHost::WindowHost(WindowOptions options, pc::Console& console, DisplayOpene
 WindowHost::~WindowHost() = default;
 
 void WindowHost::on_frame(const pc::FrameInfo& info, const pc::Frame& frame) {
+  screen_text_.frame_shown();
   if (stop_request() || !open()) return;
   // Shown before the events are handled, so that a screenshot is of the picture on screen.
   show(frame, info.time_ns);
@@ -51,19 +52,23 @@ void WindowHost::on_frame(const pc::FrameInfo& info, const pc::Frame& frame) {
 }
 
 void WindowHost::on_time(int64_t elapsed_ns) {
-  if (stop_request() || !open()) return;
-  pump_events(true);
+  // Before the first frame there is no window: the program's text screens need none.
+  if (stop_request()) return;
+  if (display_) pump_events(true);
   if (stop_request() || elapsed_ns == last_frame_ns_) return;  // a retrace is paced already
   // During a delay the picture is kept alive at the refresh rate, as the monitor would.
   const auto period = static_cast<int64_t>(console_.refresh_period_ns());
-  if (!last_present_ns_ || elapsed_ns - *last_present_ns_ >= period)
+  if (display_ && (!last_present_ns_ || elapsed_ns - *last_present_ns_ >= period))
     show(console_.picture(), elapsed_ns);
   pace(elapsed_ns);
 }
 
 void WindowHost::on_stdout(std::string_view bytes) {
-  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-  std::fflush(stdout);
+  screen_text_.write(bytes);
+}
+
+void WindowHost::finish_text(OutputFile& out) {
+  screen_text_.finish(out);
 }
 
 std::optional<int> WindowHost::stop_request() {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/common/output_file.h"
+#include "host/common/screen_text.h"
 #include "host/window/display.h"
 #include "host/window/pacing.h"
 #include "host/window/sdl_display.h"
@@ -32,12 +34,15 @@ class WindowHost final : public pc::Host {
   void on_stdout(std::string_view bytes) override;
   std::optional<int> stop_request() override;
 
+  // Once the program ended: the program's text to out (standard output) if no frame showed
+  // it; throws HostError when it cannot be written.
+  void finish_text(OutputFile& out);
   // Once the program ended: if it ran a show, the final screen stays, as it does after a
   // DOS program, until a new key press, the window's close or a stop signal.
   void linger();
 
  private:
-  // Opens the window the first time the program waits; false once it is closed.
+  // Opens the window at the program's first retrace wait; false once it is closed.
   bool open();
   void show(const pc::Frame& frame, int64_t virtual_ns);
   void pace(int64_t virtual_ns);
@@ -57,6 +62,7 @@ class WindowHost final : public pc::Host {
   Pacer pacer_;
   std::optional<int64_t> last_frame_ns_;
   std::optional<int64_t> last_present_ns_;
+  ScreenText screen_text_;
 };
 
 }  // namespace host

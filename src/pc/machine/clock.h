@@ -26,8 +26,11 @@ class Clock {
   // Moves to the first retrace start strictly after now and returns its time. Each retrace
   // time is computed from the anchor, so the grid does not drift.
   int64_t next_retrace() {
-    int64_t k = count_ + 1;
-    while (retrace_time(k) <= now_) ++k;  // retraces that passed during a delay
+    // Retraces that passed during a delay are skipped in one step, however long it was; the
+    // loop then moves at most two retraces on.
+    const auto passed = static_cast<int64_t>(static_cast<double>(now_ - anchor_) / period_) - 1;
+    int64_t k = passed > count_ ? passed : count_ + 1;
+    while (retrace_time(k) <= now_) ++k;
     count_ = k;
     now_ = retrace_time(k);
     return now_;
