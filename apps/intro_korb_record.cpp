@@ -5,5 +5,5 @@
 
 int main(int argc, char** argv) {
   return host::record({"INTRO_KORB", intro_korb_program, "data.ZEB"},
-                      {"INTRO_KORB_SILENT", intro_korb_silent_program}, argc, argv);
+                      {"INTRO_KORB_SILENT", intro_korb_silent_program, {}}, argc, argv);
 }

@@ -4,5 +4,5 @@
 
 int main(int argc, char** argv) {
   return host::play_in_window(
-      {"intro_korb_silent", {"INTRO_KORB_SILENT", intro_korb_silent_program}, false}, argc, argv);
+      {"intro_korb_silent", {"INTRO_KORB_SILENT", intro_korb_silent_program, {}}, false}, argc, argv);
 }

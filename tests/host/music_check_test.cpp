@@ -82,7 +82,8 @@ TEST(NoMusicReason, MusicProgramSaysItOnceWithoutTouchingItsOutput) {
                            missing.dir.string() + " (copy a four-track MOD file there)\n";
   const auto at = missing.stderr_text.find(line);
   EXPECT_NE(at, std::string::npos) << missing.stderr_text;
-  EXPECT_EQ(missing.stderr_text.find("no music", at + line.size()), std::string::npos) << "said once";
+  EXPECT_EQ(missing.stderr_text.find("no music", at + line.size()), std::string::npos)
+      << "said once";
   EXPECT_EQ(missing.exit_code, 0);
   EXPECT_EQ(missing.stdout_bytes, silent.stdout_bytes);
 }

@@ -38,7 +38,8 @@ class RecorderExits : public ::testing::TestWithParam<ExitCase> {};
 
 TEST_P(RecorderExits, EndsWithItsCodeAndSaysWhy) {
   const ExitCase& c = GetParam();
-  const fs::path dir = korb_test::fresh_dir(std::string("exits_") + c.name);
+  const korb_test::ScratchDir scratch(std::string("exits_") + c.name);
+  const fs::path& dir = scratch.path();
   const std::string command =
       c.env + (c.env.empty() ? "" : " ") + "exec " + shell_quote(KORB_RECORDER) + " " + c.args +
       (c.redirect.empty() ? " >stdout.txt" : " " + c.redirect) + " 2>stderr.txt";
@@ -204,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"frame-00005.png"}},
         // What the program prints belongs to its screen: a show leaves standard output empty
         // (no banner, no empty lines of the screen scrolling), a help screen prints.
-        ExitCase{"show_prints_nothing", kCard, "--max-frames 100", "", 0, "", "-", {}},
+        ExitCase{"show_prints_nothing", kCard, "--max-frames 100 -- -nogus", "", 0, "", "-", {}},
         ExitCase{"help_prints", kCard, "-- -h", "", 0, "", " Ultrasound driver Version ", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 

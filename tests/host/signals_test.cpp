@@ -75,7 +75,8 @@ class RecorderSignals : public ::testing::TestWithParam<RecorderSignalCase> {};
 
 TEST_P(RecorderSignals, EndWithTheSignalsCodeAndKeepWhatIsComplete) {
   const RecorderSignalCase& c = GetParam();
-  const fs::path dir = korb_test::fresh_dir(std::string("signals_") + c.name);
+  const korb_test::ScratchDir scratch(std::string("signals_") + c.name);
+  const fs::path& dir = scratch.path();
   if (c.fake) fake_ffmpeg(dir, c.sig == 0);
   const std::string path = c.fake ? "PATH=\"$PWD/bin:$PATH\" " : "";
   korb_test::Started run(dir, path + "exec " + shell_quote(KORB_RECORDER) +
@@ -201,7 +202,8 @@ const std::string kMusic = shell_quote(KORB_WINDOW_MUSIC);
 TEST_P(WindowSignals, EndsWithItsCode) {
   const WindowCase& c = GetParam();
   ASSERT_TRUE(xvfb_->ok()) << "Xvfb did not start";
-  const fs::path dir = korb_test::fresh_dir(std::string("window_") + c.name);
+  const korb_test::ScratchDir scratch(std::string("window_") + c.name);
+  const fs::path& dir = scratch.path();
   const std::string title = c.command.starts_with(kSilent) ? "intro_korb_silent" : "intro_korb";
   korb_test::Started run(dir, "DISPLAY=" + xvfb_->name() +
                                   " SDL_AUDIODRIVER=dummy ULTRASND=240,1,1,11,5 KORB_SCALE=1 " +

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "mod_builder.h"
 #include "music/modfile.h"
+#include "support/scratch_dir.h"
 #include "ultrasound/card.h"
 #include "ultrasound/ultradrv.h"
 
@@ -304,9 +306,11 @@ TEST_F(LoaderTest, PassesOverPatternsNoOrderEntryNames) {
 TEST_F(LoaderTest, LoadsAHugeModuleOfZeros) {
   ModBuilder b;
   b.orders.fill(0);
-  const auto dir = korb_test::fresh_dir("huge_module");
-  const auto path = dir / "data.ZEB";
-  korb_test::write_bytes(path, b.bytes());
+  const korb_test::ScratchDir dir("huge_module");
+  const auto path = dir.path() / "data.ZEB";
+  const auto bytes = b.bytes();
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   std::filesystem::resize_file(path, std::numeric_limits<int32_t>::max());  // sparse
   File f;
   Assign(f, path.string());
@@ -317,7 +321,6 @@ TEST_F(LoaderTest, LoadsAHugeModuleOfZeros) {
   EXPECT_EQ(IOResult(), 0);
   EXPECT_TRUE(mod.Score[127].Patt);
   DumpMODFile(mod);
-  std::filesystem::remove_all(dir);
 }
 // The pattern count comes from the file's size: bytes after the samples that fill a whole
 // pattern add one, and the samples are then read one pattern later.

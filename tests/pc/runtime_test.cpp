@@ -76,8 +76,7 @@ TEST_F(RuntimeTest, AfterADelayTheNextRetraceIsOnTheModesGrid) {
 TEST(Clock, StartedAtTheDaysLastMillisecondRunsForCenturiesOnItsGrid) {
   constexpr int64_t kLastMsOfDay = 86'399'999;
   constexpr int64_t kYear = 365LL * 24 * 3600 * 1'000'000'000;
-  pc::Clock clock(kLastMsOfDay * 1'000'000);
-  clock.restart_video(pc::Clock::kHz70);
+  pc::Clock clock(kLastMsOfDay * 1'000'000, 70.086);
   for (const int64_t years : {1, 10, 100, 250}) {
     // A delay of years, then a retrace: found in one step, the next one a period later.
     clock.advance(years * kYear - clock.elapsed());
