@@ -5,11 +5,19 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$ROOT/scripts/setup.sh"
 
-# The intro reads its module "data.ZEB" from the current folder: a four-track module of
-# the Debian package tecnoballz-data, rich in vibrato and portamento.
-MODULE=/usr/share/games/tecnoballz/musics/mon-lapin_reg-zbb.mod
+install_missing "${PLAY_PACKAGES[@]}"
+# Only the three programs: a first configuration leaves the tests and benchmarks out, a folder
+# that the test command configured keeps them (and builds here only the programs).
+if [ -f "$ROOT/build/CMakeCache.txt" ]; then
+  configure_build
+else
+  configure_build -DKORB_TESTS=OFF -DKORB_BENCH=OFF
+fi
+cmake --build "$ROOT/build" -j"$(nproc)" --target intro_korb intro_korb_silent intro_korb_record >&2
+
+# The intro reads its module "data.ZEB" from the current folder.
 cd "$ROOT/build"
-[ -f data.ZEB ] || cp "$MODULE" data.ZEB
+[ -f data.ZEB ] || cp "$DEFAULT_MODULE" data.ZEB
 # The sound card's setting (port, DMA channels, interrupts), unless the user has one.
 export ULTRASND="${ULTRASND:-240,1,1,11,5}"
 exec ./intro_korb "$@"
