@@ -61,7 +61,7 @@ TEST(HeadlessAudio, ToneSequenceLandsInTheWavAtItsTimesAndPitches) {
   {
     host::ProgramRunner runner(options.settings);
     host::HeadlessHost recorder(options, runner.console(), runner.audio());
-    ASSERT_EQ(runner.run({"TONES", tone_program}, {}, recorder, true), 0);
+    ASSERT_EQ(runner.run({"TONES", tone_program}, {}, recorder), 0);
     recorder.finish();
   }
   const auto left = korb_test::left_channel(korb_test::read_wav_samples(options.wav));

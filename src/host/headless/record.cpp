@@ -36,7 +36,7 @@ int record(const Program& music, const Program& silent, int argc, char** argv) {
     ProgramRunner runner(options.settings);
     HeadlessHost recorder(options, runner.console(), runner.audio());
     // The sound always goes somewhere: into the WAV or the video, or into nothing.
-    code = runner.run(options.silent ? silent : music, options.program_args, recorder, true);
+    code = runner.run(options.silent ? silent : music, options.program_args, recorder);
     recorder.finish();
     frames = recorder.frames();
     emulated_s = double(runner.console().elapsed_ns()) / 1e9;
