@@ -208,13 +208,13 @@ TEST_F(WindowHostTest, AHiddenWindowGetsNoPicturesAndTheLatestWhenSeenAgain) {
   WindowHost host = make_host();
   play_frames(host, 2);
   display.queue.push_back(event(Type::hidden));
-  host.on_time(virtual_time(1));  // the retrace's own time: events only
+  host.on_time(virtual_time(1) + 1000);  // a delay of the program: events are handled
   play_frames(host, 5);
   const int pictures = console.pictures;
   for (int ms = 100; ms <= 500; ms += 10) host.on_time(int64_t(ms) * 1'000'000);
   EXPECT_EQ(display.shown, 2);
   EXPECT_EQ(console.pictures, pictures) << "nothing composed for a window not seen";
-  EXPECT_EQ(clock.sleeps.size(), 7u + 41u) << "the program is paced all the same";
+  EXPECT_EQ(clock.sleeps.size(), 8u + 41u) << "the program is paced all the same";
   display.queue.push_back(event(Type::shown));
   play_frames(host, 1, true);
   EXPECT_EQ(display.shown, 3);

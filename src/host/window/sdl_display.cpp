@@ -204,6 +204,14 @@ class SdlDisplay final : public Display {
   }
 
   void enter_fullscreen() {
+    // Where the window was, to put it back there: window managers do not always, and
+    // without one nobody does.
+    if ((SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_SHOWN) != 0) {
+      Rect r;
+      SDL_GetWindowPosition(window_.get(), &r.x, &r.y);
+      SDL_GetWindowSize(window_.get(), &r.w, &r.h);
+      windowed_ = r;
+    }
     if (window_manager_) {
       SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
     } else {
@@ -221,16 +229,15 @@ class SdlDisplay final : public Display {
 
   void leave_fullscreen() {
     if (window_manager_) SDL_SetWindowFullscreen(window_.get(), 0);
-    // Back to the window's own size and place, also where a window manager would not restore
-    // them.
-    int top = 0, left = 0, bottom = 0, right = 0;
-    Borders borders;
-    if (SDL_GetWindowBordersSize(window_.get(), &top, &left, &bottom, &right) == 0)
-      borders = {top, left, bottom, right};
-    place_window(borders);
     fullscreen_ = false;
+    if (windowed_) {
+      SDL_SetWindowSize(window_.get(), windowed_->w, windowed_->h);
+      SDL_SetWindowPosition(window_.get(), windowed_->x, windowed_->y);
+    } else {
+      // Started fullscreen: placed as a new window would be.
+      place_window(window_manager_ ? wait_for_borders() : Borders{});
+    }
   }
-
   // Queues the window events that one SDL event makes (a text event may carry several
   // characters).
   void translate(const SDL_Event& event) {
@@ -293,6 +300,7 @@ class SdlDisplay final : public Display {
   std::unique_ptr<Presenter> presenter_;
   bool window_manager_ = true;
   bool fullscreen_ = false;
+  std::optional<Rect> windowed_;  // the window's place before it went fullscreen
   std::deque<WindowEvent> pending_;
 };
 

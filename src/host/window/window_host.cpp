@@ -72,10 +72,11 @@ void WindowHost::on_frame(const pc::FrameInfo& info, const pc::Frame& frame) {
 }
 
 void WindowHost::on_time(int64_t elapsed_ns) {
-  if (stop_request() || !open()) return;
+  // At a retrace's own time, its frame has handled the events and been paced already.
+  if (elapsed_ns == last_frame_ns_ || stop_request() || !open()) return;
   pump_events(Phase::running);
   hold_while_paused();
-  if (stop_request() || elapsed_ns == last_frame_ns_) return;  // a retrace is paced already
+  if (stop_request()) return;
   // During a delay the picture is kept alive at the refresh rate, as the monitor would; a
   // window that is not seen needs none.
   const auto period = static_cast<int64_t>(console_.refresh_period_ns());
