@@ -213,10 +213,13 @@ TEST_F(WindowHostTest, AHiddenWindowGetsNoPicturesAndTheLatestWhenSeenAgain) {
   const int pictures = console.pictures;
   for (int ms = 100; ms <= 500; ms += 10) host.on_time(int64_t(ms) * 1'000'000);
   EXPECT_EQ(display.shown, 2);
-  EXPECT_EQ(console.pictures, pictures) << "nothing composed for a window not seen";
+  EXPECT_FALSE(host.wants_pictures()) << "the machine composes none for a window not seen";
+  EXPECT_EQ(console.pictures, pictures) << "nor does the host during delays";
   EXPECT_EQ(clock.sleeps.size(), 8u + 41u) << "the program is paced all the same";
   display.queue.push_back(event(Type::shown));
   play_frames(host, 1, true);
+  EXPECT_TRUE(host.wants_pictures());
+  EXPECT_EQ(console.pictures, pictures + 1) << "the screen as it is when seen again";
   EXPECT_EQ(display.shown, 3);
   EXPECT_EQ(display.changed.back(), (RowSpan{2, 3}));
   // Seen again with the picture unchanged, or exposed: drawn again as it is.

@@ -133,9 +133,8 @@ void WindowHost::show(const pc::Frame& picture) {
   display_->show(shown_, changed);
 }
 
-void WindowHost::redraw() {
+void WindowHost::redraw(const pc::Frame& latest) {
   if (!visible_) return;
-  const pc::Frame& latest = console_.last_frame();
   if (changed_rows(latest, shown_).empty()) {
     display_->present();
   } else {
@@ -157,14 +156,19 @@ bool WindowHost::pump_events(Phase phase) {
         close_window();
         break;
       case WindowEvent::Type::redraw:
-        redraw();
+        redraw(console_.last_frame());
         break;
       case WindowEvent::Type::hidden:
         visible_ = false;
         break;
       case WindowEvent::Type::shown:
-        visible_ = true;
-        redraw();
+        // No picture was composed while hidden: the screen as it is now.
+        if (!visible_) {
+          visible_ = true;
+          redraw(console_.picture());
+        } else {
+          redraw(console_.last_frame());
+        }
         break;
       case WindowEvent::Type::key: {
         const WindowAction action = window_action_for(event->press);

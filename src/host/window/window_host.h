@@ -34,6 +34,8 @@ class WindowHost final : public pc::Host {
   void on_time(int64_t elapsed_ns) override;
   void on_stdout(std::string_view bytes) override;
   std::optional<int> stop_request() override;
+  // Not while the window is minimised or hidden.
+  bool wants_pictures() const override { return visible_; }
 
   // Once the program ended: if it ran a show, the final screen stays, as it does after a
   // DOS program, until a new key press, the window's close or a stop signal.
@@ -48,8 +50,8 @@ class WindowHost final : public pc::Host {
   bool open();
   // Hands picture to the display if the window is seen and it differs from the one shown.
   void show(const pc::Frame& picture);
-  // Shows the latest picture after the window was hidden or its contents lost.
-  void redraw();
+  // Shows latest, the machine's screen now, after the window's contents were lost.
+  void redraw(const pc::Frame& latest);
   void pace(int64_t virtual_ns);
   // Handles pending window events as the phase asks; true when a key was newly pressed (not
   // a modifier alone nor one the window keeps).
