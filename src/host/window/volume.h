@@ -9,8 +9,8 @@ namespace host {
 // Scales samples to percent (0 to 100) of their amplitude; 100 leaves them as they are.
 inline void apply_volume(int16_t* samples, size_t count, int percent) {
   if (percent >= 100) return;
-  const int32_t gain = percent <= 0 ? 0 : percent * 65536 / 100;
-  for (size_t i = 0; i < count; ++i) samples[i] = int16_t((samples[i] * gain) / 65536);
+  const int32_t level = percent < 0 ? 0 : percent;
+  for (size_t i = 0; i < count; ++i) samples[i] = int16_t(samples[i] * level / 100);
 }
 
 }  // namespace host
