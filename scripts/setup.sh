@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
-# Installs what is missing from Debian's packages and builds everything into build/.
-# Sourced by play.sh and test.sh.
+# What the play and test commands share: the Debian packages each needs and the build folder
+# build/, configured once. Sourced by play.sh and test.sh.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 source "$ROOT/scripts/packages.sh"
+source "$ROOT/scripts/module.sh"
 
-# sox is for checking the sound by ear and eye (play, spectrogram of a recorded WAV); xvfb
-# gives the window tests a display of their own.
-install_missing build-essential cmake ninja-build pkg-config libsdl2-dev libx11-dev libpng-dev \
-  zlib1g-dev libxxhash-dev libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux ffmpeg \
-  sox tecnoballz-data xvfb
+# To build and play the three programs (libsdl2-dev brings libx11-dev, which the window uses
+# for its X error handlers).
+PLAY_PACKAGES=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev zlib1g-dev
+  libxxhash-dev console-setup-linux "$DEFAULT_MODULE_PACKAGE")
+# For the tests and benchmarks as well; ffmpeg for the recorder's videos, sox for checking the
+# sound by ear and eye (play, spectrogram of a recorded WAV), xvfb for a display of the window
+# tests' own.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev ffmpeg sox xvfb)
 
-cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >&2
-cmake --build "$ROOT/build" -j"$(nproc)" >&2
+# configure_build [CMAKE OPTIONS...]: configures build/. The options apply to a new build folder
+# and to the test command's; the play command keeps what an earlier configuration chose.
+configure_build() {
+  cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >&2
+}

@@ -63,6 +63,10 @@ class Host {
   virtual void on_time(int64_t elapsed_ns) = 0;
   // Bytes the program wrote to standard output.
   virtual void on_stdout(std::string_view bytes) = 0;
+  // Whether the host looks at the pictures of the retraces now; one that shows nothing for a
+  // while (a minimised window) spares the machine composing them, and on_frame then gets
+  // the last picture composed.
+  virtual bool wants_pictures() const { return true; }
   // An exit code when the host wants the program to end now (window closed, signal).
   virtual std::optional<int> stop_request() { return std::nullopt; }
 };

@@ -18,9 +18,9 @@ namespace ultrasound {
 struct CardSettings {
   uint32_t dram_bytes = Dram::kMaxBytes;  // at most 1 MB
   uint16_t base_port = 0x240;
-  bool audio_output = true;  // false: the host has no sound, so opening the card fails
-  bool fail_reset = false;   // makes the driver's reset fail, to exercise the program's error path
-  bool fail_close = false;   // the same for close
+  bool fail_open = false;   // makes the driver's open fail, to exercise the program's error path
+  bool fail_reset = false;  // the same for reset
+  bool fail_close = false;  // the same for close
 };
 
 inline constexpr int kMaxVoices = 32;

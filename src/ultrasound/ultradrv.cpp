@@ -68,7 +68,7 @@ bool UltraProbe(uint16_t port) {
 
 bool UltraOpen(Ultra_CFG& config, int voices) {
   auto guard = card().lock();
-  if (!card().answers_at(config.Base_Port) || !card().settings().audio_output) return false;
+  if (!card().answers_at(config.Base_Port) || card().settings().fail_open) return false;
   return card().open(voices);
 }
 

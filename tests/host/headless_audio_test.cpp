@@ -62,7 +62,7 @@ TEST(HeadlessAudio, ToneSequenceLandsInTheWavAtItsTimesAndPitches) {
   {
     host::ProgramRunner runner(options.settings, "test");
     host::HeadlessHost recorder(options, runner.console(), runner.audio());
-    ASSERT_EQ(runner.run({"TONES", tone_program}, {}, recorder, true), 0);
+    ASSERT_EQ(runner.run({"TONES", tone_program}, {}, recorder), 0);
     recorder.finish(0);
   }
   const auto left = korb_test::left_channel(korb_test::read_wav_samples(options.wav));

@@ -46,11 +46,13 @@ TEST(WindowKeys, ExtendedKeysHaveNoCharacter) {
   EXPECT_EQ(pressed(Key::left), 0x4B00);
   EXPECT_EQ(pressed(Key::right), 0x4D00);
   EXPECT_EQ(pressed(Key::f1), 0x3B00);
-  EXPECT_EQ(pressed(Key::f5), 0x3F00);
+  EXPECT_EQ(pressed(Key::f6), 0x4000);
   EXPECT_EQ(pressed(Key::f10), 0x4400);
 }
 
 TEST(WindowKeys, WindowKeysModifiersAndAltNeverReachTheBuffer) {
+  EXPECT_FALSE(pressed(Key::pause));
+  EXPECT_FALSE(pressed(Key::f5));
   EXPECT_FALSE(pressed(Key::f11));
   EXPECT_FALSE(pressed(Key::f12));
   EXPECT_FALSE(pressed(Key::modifier));
@@ -63,6 +65,9 @@ TEST(WindowKeys, WindowActions) {
   EXPECT_EQ(window_action_for({Key::f11}), WindowAction::toggle_fullscreen);
   EXPECT_EQ(window_action_for({Key::enter, 0, true}), WindowAction::toggle_fullscreen);
   EXPECT_EQ(window_action_for({Key::f12}), WindowAction::screenshot);
+  EXPECT_EQ(window_action_for({Key::pause}), WindowAction::pause);
+  EXPECT_EQ(window_action_for({Key::f5}), WindowAction::pause);
+  EXPECT_EQ(window_action_for({Key::f5, 0, true}), WindowAction::pause);
   EXPECT_EQ(window_action_for({Key::enter}), WindowAction::none);
   EXPECT_EQ(window_action_for({Key::character, U'f'}), WindowAction::none);
 }

@@ -1,5 +1,6 @@
-// The window host against a fake display, clock and console: pacing by virtual time, keys
-// into the machine, the final screen lingering after a show.
+// The window host against a fake display, clock, console and audio output: pacing by virtual
+// time, pictures shown only when changed and seen, keys into the machine, pause, the final
+// screen lingering after a show.
 #include "host/window/window_host.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "host/common/output_file.h"
@@ -28,6 +30,21 @@ WindowEvent event(Type type) {
   return {type, {}};
 }
 
+// Time passes only when the host sleeps or waits for events.
+class FakeClock final : public WallClock {
+ public:
+  time_point now() const override { return now_; }
+  void sleep_until(time_point t) override {
+    sleeps.push_back(t);
+    if (t > now_) now_ = t;
+  }
+  void pass(std::chrono::milliseconds d) { now_ += d; }
+  std::vector<time_point> sleeps;
+
+ private:
+  time_point now_{};
+};
+
 // Events come in batches: the first waits from the start, each later one arrives when the
 // host waits for events. When none is left, the window closes, so a host that waits forever
 // ends anyway and the test sees it.
@@ -35,26 +52,34 @@ struct DisplayLog {
   std::deque<std::vector<WindowEvent>> batches;
   std::deque<WindowEvent> queue;
   int shown = 0;
+  std::vector<RowSpan> changed;  // of every show
   int presented = 0;
   int fullscreen_toggles = 0;
+  std::vector<std::string> titles;
   int opened = 0;
   bool ran_out = false;
+  FakeClock* clock = nullptr;  // waiting for events takes the time waited
 };
 
 class FakeDisplay final : public Display {
  public:
   explicit FakeDisplay(DisplayLog& log) : log_(log) { take_batch(); }
-  void show(const pc::Frame&) override { ++log_.shown; }
+  void show(const pc::Frame&, RowSpan changed) override {
+    ++log_.shown;
+    log_.changed.push_back(changed);
+  }
   void present() override { ++log_.presented; }
   void toggle_fullscreen() override { ++log_.fullscreen_toggles; }
+  void set_title(const std::string& title) override { log_.titles.push_back(title); }
   std::optional<WindowEvent> poll_event() override {
     if (log_.queue.empty()) return std::nullopt;
     const WindowEvent e = log_.queue.front();
     log_.queue.pop_front();
     return e;
   }
-  void wait_event(std::chrono::milliseconds) override {
+  void wait_event(std::chrono::milliseconds timeout) override {
     if (!log_.queue.empty()) return;
+    if (log_.clock) log_.clock->pass(timeout);
     if (log_.batches.empty()) {
       log_.ran_out = true;
       log_.queue.push_back(event(Type::close));
@@ -76,18 +101,10 @@ class FakeDisplay final : public Display {
   DisplayLog& log_;
 };
 
-// Time passes only when the host sleeps.
-class FakeClock final : public WallClock {
+class FakeAudioOutput final : public AudioOutput {
  public:
-  time_point now() const override { return now_; }
-  void sleep_until(time_point t) override {
-    sleeps.push_back(t);
-    if (t > now_) now_ = t;
-  }
-  std::vector<time_point> sleeps;
-
- private:
-  time_point now_{};
+  void set_paused(bool paused) override { states.push_back(paused); }
+  std::vector<bool> states;
 };
 
 WindowEvent key(Key k, bool alt = false) {
@@ -99,21 +116,26 @@ WindowEvent text(char c) {
 
 class WindowHostTest : public ::testing::Test {
  protected:
+  WindowHostTest() { display.clock = &clock; }
+
   WindowHost make_host() {
     return WindowHost(
-        {"test", 1, false}, console,
+        {"test", 1, false}, console, &audio,
         [this](const WindowOptions&) {
           ++display.opened;
           return std::make_unique<FakeDisplay>(display);
         },
         clock);
   }
-  // Frames 1..n at the refresh period from virtual time 0, each followed by its on_time.
-  void play_frames(WindowHost& host, int n) {
-    for (int i = 0; i < n; ++i) {
-      const auto t = int64_t(i * console.period_ns);
-      console.frame_count = uint64_t(i + 1);
-      host.on_frame({uint64_t(i + 1), 0x13, t}, console.frame);
+  // When frame n + 1 begins.
+  int64_t virtual_time(uint64_t n) const { return int64_t(double(n) * console.period_ns); }
+  // The next n frames at the refresh period, each followed by its on_time; each picture
+  // differs from the one before in its last row unless `same`.
+  void play_frames(WindowHost& host, int n, bool same = false) {
+    for (int i = 0; i < n; ++i, ++console.frame_count) {
+      const auto t = virtual_time(console.frame_count);
+      if (!same && !console.frame.rgba.empty()) ++console.frame.rgba.back();
+      host.on_frame({console.frame_count + 1, 0x13, t}, console.frame);
       host.on_time(t);
     }
   }
@@ -121,6 +143,7 @@ class WindowHostTest : public ::testing::Test {
   korb_test::FakeConsole console;
   DisplayLog display;
   FakeClock clock;
+  FakeAudioOutput audio;
 };
 
 TEST(Pacer, FollowsVirtualTimeFromTheFirstCall) {
@@ -154,25 +177,104 @@ TEST_F(WindowHostTest, ShowsEveryFrameOnceAtItsVirtualTime) {
               nanoseconds(int64_t(double(i) * console.period_ns)));
 }
 
+TEST_F(WindowHostTest, ShowsAPictureOnlyWhenItChangedWithTheRowsThatDid) {
+  WindowHost host = make_host();
+  play_frames(host, 1);
+  play_frames(host, 3, true);
+  EXPECT_EQ(display.shown, 1) << "the same picture again is not shown again";
+  console.frame.rgba[4 * 4 + 1] ^= 1;  // row 1 of 3
+  play_frames(host, 1, true);
+  console.frame.rgba[0] ^= 1;  // rows 0 and 2
+  console.frame.rgba.back() ^= 1;
+  play_frames(host, 1, true);
+  console.frame = pc::Frame{2, 2, std::vector<uint8_t>(16, 0)};  // a new mode
+  play_frames(host, 1, true);
+  EXPECT_EQ(display.changed, (std::vector<RowSpan>{{0, 3}, {1, 2}, {0, 3}, {0, 2}}));
+  EXPECT_EQ(display.presented, 0);
+}
+
 TEST_F(WindowHostTest, KeepsThePictureAliveAtTheRefreshRateDuringADelay) {
   WindowHost host = make_host();
   play_frames(host, 1);
-  // An 800 ms delay, reported every 10 ms, as the machine reports a program's delay.
-  for (int ms = 10; ms <= 800; ms += 10) host.on_time(int64_t(ms) * 1'000'000);
+  // An 800 ms delay, reported every 10 ms, as the machine reports a program's delay; the
+  // cursor blinks once in it.
+  for (int ms = 10; ms <= 800; ms += 10) {
+    if (ms == 400) console.frame.rgba[0] ^= 1;
+    host.on_time(int64_t(ms) * 1'000'000);
+  }
   // Never more pictures than the monitor shows, never a gap of two refresh periods.
   EXPECT_LE(console.pictures, int(800e6 / console.period_ns));
   EXPECT_GE(console.pictures, int(800e6 / (2 * console.period_ns)));
-  EXPECT_EQ(display.shown, 1 + console.pictures);
+  EXPECT_EQ(display.shown, 2) << "the first picture and the blink";
   EXPECT_EQ(clock.now() - clock.sleeps.front(), milliseconds(800)) << "paced through the delay";
 }
 
+TEST_F(WindowHostTest, AHiddenWindowGetsNoPicturesAndTheLatestWhenSeenAgain) {
+  WindowHost host = make_host();
+  play_frames(host, 2);
+  display.queue.push_back(event(Type::hidden));
+  host.on_time(virtual_time(1) + 1000);  // a delay of the program: events are handled
+  play_frames(host, 5);
+  const int pictures = console.pictures;
+  for (int ms = 100; ms <= 500; ms += 10) host.on_time(int64_t(ms) * 1'000'000);
+  EXPECT_EQ(display.shown, 2);
+  EXPECT_FALSE(host.wants_pictures()) << "the machine composes none for a window not seen";
+  EXPECT_EQ(console.pictures, pictures) << "nor does the host during delays";
+  EXPECT_EQ(clock.sleeps.size(), 8u + 41u) << "the program is paced all the same";
+  display.queue.push_back(event(Type::shown));
+  play_frames(host, 1, true);
+  EXPECT_TRUE(host.wants_pictures());
+  EXPECT_EQ(console.pictures, pictures + 1) << "the screen as it is when seen again";
+  EXPECT_EQ(display.shown, 3);
+  EXPECT_EQ(display.changed.back(), (RowSpan{2, 3}));
+  // Seen again with the picture unchanged, or exposed: drawn again as it is.
+  display.queue = {event(Type::hidden), event(Type::shown), event(Type::redraw)};
+  play_frames(host, 1, true);
+  EXPECT_EQ(display.shown, 3);
+  EXPECT_EQ(display.presented, 2);
+}
+
+TEST_F(WindowHostTest, PauseHoldsTheProgramItsSoundAndItsClockUntilPressedAgain) {
+  WindowHost host = make_host();
+  play_frames(host, 2);
+  const size_t sleeps_before = clock.sleeps.size();
+  // Paused by F5 after frame 3; while paused, keys are dropped, the window keys still work,
+  // and time goes by; Pause resumes.
+  display.batches = {{text('a'), key(Key::escape)}, {key(Key::f11)}, {}, {key(Key::pause)}};
+  display.queue.push_back(key(Key::f5));
+  play_frames(host, 1);
+  EXPECT_TRUE(display.batches.empty());
+  EXPECT_FALSE(display.ran_out);
+  EXPECT_TRUE(console.keys.empty());
+  EXPECT_EQ(display.fullscreen_toggles, 1);
+  EXPECT_EQ(audio.states, (std::vector<bool>{true, false}));
+  EXPECT_EQ(display.titles, (std::vector<std::string>{"test (paused)", "test"}));
+  // The show goes on from the end of the pause at its own pace, without catching up.
+  const auto resumed = clock.now();
+  play_frames(host, 3);
+  ASSERT_EQ(clock.sleeps.size(), sleeps_before + 4);
+  EXPECT_EQ(clock.sleeps[sleeps_before], resumed);
+  for (uint64_t i = 1; i < 4; ++i)
+    EXPECT_EQ(clock.sleeps[sleeps_before + i] - resumed,
+              nanoseconds(virtual_time(2 + i) - virtual_time(2)));
+}
+
+TEST_F(WindowHostTest, ClosingTheWindowEndsAPause) {
+  WindowHost host = make_host();
+  display.batches = {{text('a')}, {event(Type::close)}};
+  display.queue.push_back(key(Key::pause));
+  play_frames(host, 1);
+  EXPECT_EQ(host.stop_request(), kExitWindowClosed);
+  EXPECT_TRUE(console.keys.empty());
+}
+
 TEST_F(WindowHostTest, TypedKeysReachTheMachineAndWindowKeysDoNot) {
-  display.batches = {{text('a'), key(Key::escape), key(Key::f5), key(Key::f11), key(Key::f12),
+  display.batches = {{text('a'), key(Key::escape), key(Key::f6), key(Key::f11), key(Key::f12),
                       key(Key::enter, true), key(Key::modifier), text('b')}};
   WindowHost host = make_host();
   console.frame.width = 0;  // nothing to screenshot, so no file is written
   play_frames(host, 1);
-  EXPECT_EQ(console.keys, (std::vector<uint16_t>{0x1E61, 0x011B, 0x3F00, 0x3062}));
+  EXPECT_EQ(console.keys, (std::vector<uint16_t>{0x1E61, 0x011B, 0x4000, 0x3062}));
   EXPECT_EQ(display.fullscreen_toggles, 2) << "F11 and Alt+Enter";
 }
 
@@ -191,12 +293,14 @@ TEST_F(WindowHostTest, FinalScreenStaysUntilANewKeyPressThatNeverReachesTheMachi
   const size_t keys_of_show = console.keys.size();
   // Typed during the show but not yet handled: meant for the show, dropped.
   display.queue = {key(Key::escape), text('x')};
-  display.batches = {{key(Key::modifier)}, {event(Type::redraw)},        {key(Key::f11)},
-                     {text('q')},          {key(Key::other), text('q')}, {key(Key::escape)}};
+  display.batches = {{key(Key::modifier)}, {event(Type::redraw)}, {key(Key::f11)},
+                     {key(Key::pause)},    {text('q')},           {key(Key::other), text('q')},
+                     {key(Key::escape)}};
   host.linger();
   EXPECT_FALSE(display.ran_out);
   EXPECT_EQ(display.batches.size(), 1u) << "ended by the first new key press, not by a modifier, "
                                            "a redraw, a window key or text alone";
+  EXPECT_TRUE(display.titles.empty()) << "no pause on the final screen";
   EXPECT_EQ(console.keys.size(), keys_of_show) << "no key reaches the program while lingering";
   EXPECT_GE(display.presented, 1) << "redrawn when exposed";
 }

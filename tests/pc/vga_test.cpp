@@ -146,6 +146,30 @@ TEST_F(VgaTest, DisplayStartTakesEffectAtTheNextRetrace) {
   EXPECT_EQ(composed(0, 0), widened(vga.dac(0x17)));
 }
 
+TEST_F(VgaTest, ARetraceComposesNoPictureForAHostThatLooksAtNone) {
+  struct Host final : pc::Host {
+    void on_frame(const pc::FrameInfo&, const pc::Frame&) override { ++frames; }
+    void on_time(int64_t) override {}
+    void on_stdout(std::string_view) override {}
+    bool wants_pictures() const override { return wants; }
+    bool wants = false;
+    int frames = 0;
+  } host;
+  m.attach(&host);
+  m.bios.set_video_mode(0x13);
+  const auto black = composed(0, 0);
+  pokeb(0xA000, 0, 15);
+  inp(0x3DA);
+  EXPECT_EQ(host.frames, 1) << "the retrace is reported all the same";
+  const uint8_t* p = m.last_frame().rgba.data();
+  EXPECT_EQ((std::array<uint8_t, 3>{p[0], p[1], p[2]}), black) << "the last picture composed";
+  host.wants = true;
+  inp(0x3DA);
+  p = m.last_frame().rgba.data();
+  EXPECT_EQ((std::array<uint8_t, 3>{p[0], p[1], p[2]}), widened(vga.dac(15)));
+  m.attach(&pc::null_host());
+}
+
 TEST_F(VgaTest, DisplayWrapsAtTheEndOfThePlane) {
   // A 640x480 page starting at 33280 runs past 65535: its row 403 from byte 16 on is
   // the start of the plane.

@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
         LifecycleCase{"ThirtyTwoVoices", {}, 0x240, 32, true, true, true},
         LifecycleCase{"PortMismatch", {}, 0x220, 14, false, false, true},
         LifecycleCase{"CardElsewhere", {.base_port = 0x260}, 0x240, 14, false, false, true},
-        LifecycleCase{"NoAudioOutput", {.audio_output = false}, 0x240, 14, false, false, true},
+        LifecycleCase{"OpenFails", {.fail_open = true}, 0x240, 14, false, false, true},
         LifecycleCase{"ResetFails", {.fail_reset = true}, 0x240, 14, true, false, true},
         LifecycleCase{"CloseFails", {.fail_close = true}, 0x240, 14, true, true, false},
         LifecycleCase{"NoVoices", {}, 0x240, 0, false, false, true},

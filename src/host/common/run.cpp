@@ -104,11 +104,11 @@ AudioSource& ProgramRunner::audio() const {
 }
 
 int ProgramRunner::run(const Program& program, const std::vector<std::string>& arguments,
-                       pc::Host& host, bool audio_output) {
+                       pc::Host& host) {
   ultrasound::CardSettings card;
   card.base_port = settings_.gus_port;
   card.dram_bytes = settings_.gus_dram_kb * 1024;
-  card.audio_output = audio_output && !settings_.no_audio;
+  card.fail_open = settings_.gus_fail_open;
   card.fail_reset = settings_.gus_fail_reset;
   card.fail_close = settings_.gus_fail_close;
   ultrasound::card().power_on(card);

@@ -38,11 +38,10 @@ class ProgramRunner {
 
   // Powers the machine and its sound card on with the settings (clock seed, coprocessor;
   // the card's port, sample memory and test faults) and the command line, runs the program
-  // with host attached to its end and returns its exit code. audio_output says whether the
-  // host has somewhere for the card's sound to go. A program with music that plays none
+  // with host attached to its end and returns its exit code. The card is there whether or
+  // not the host has somewhere for its sound to go. A program with music that plays none
   // gets a line on standard error saying why, once its show starts (or at its end).
-  int run(const Program& program, const std::vector<std::string>& arguments, pc::Host& host,
-          bool audio_output);
+  int run(const Program& program, const std::vector<std::string>& arguments, pc::Host& host);
 
  private:
   Settings settings_;

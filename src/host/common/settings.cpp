@@ -23,9 +23,9 @@ bool parse_flag(const std::string& text, bool& out) {
   return false;
 }
 
-constexpr const char* kNames[] = {"SEED",           "SCALE",          "FULLSCREEN",
-                                  "NO_FPU",         "GUS_PORT",       "GUS_DRAM_KB",
-                                  "GUS_FAIL_RESET", "GUS_FAIL_CLOSE", "NO_AUDIO"};
+constexpr const char* kNames[] = {
+    "SEED",          "SCALE",          "FULLSCREEN",     "NO_FPU",   "GUS_PORT", "GUS_DRAM_KB",
+    "GUS_FAIL_OPEN", "GUS_FAIL_RESET", "GUS_FAIL_CLOSE", "NO_AUDIO", "VOLUME",   "GPU"};
 
 }  // namespace
 
@@ -51,7 +51,9 @@ bool apply_setting(Settings& s, const std::string& name, const std::string& valu
     s.seed = seed;
     return true;
   } else if (name == "SCALE") {
-    ok = read_number(value, s.scale) && s.scale >= 1 && s.scale <= 8;
+    int scale = 0;
+    ok = read_number(value, scale) && scale >= 1 && scale <= 8;
+    if (ok) s.scale = scale;
   } else if (name == "FULLSCREEN") {
     ok = parse_flag(value, s.fullscreen);
   } else if (name == "NO_FPU") {
@@ -60,12 +62,20 @@ bool apply_setting(Settings& s, const std::string& name, const std::string& valu
     ok = read_number(value, s.gus_port, 16);
   } else if (name == "GUS_DRAM_KB") {
     ok = read_number(value, s.gus_dram_kb) && s.gus_dram_kb >= 1 && s.gus_dram_kb <= 1024;
+  } else if (name == "GUS_FAIL_OPEN") {
+    ok = parse_flag(value, s.gus_fail_open);
   } else if (name == "GUS_FAIL_RESET") {
     ok = parse_flag(value, s.gus_fail_reset);
   } else if (name == "GUS_FAIL_CLOSE") {
     ok = parse_flag(value, s.gus_fail_close);
   } else if (name == "NO_AUDIO") {
     ok = parse_flag(value, s.no_audio);
+  } else if (name == "GPU") {
+    bool gpu = false;
+    ok = parse_flag(value, gpu);
+    if (ok) s.gpu = value.empty() ? std::nullopt : std::optional(gpu);
+  } else if (name == "VOLUME") {
+    ok = read_number(value, s.volume) && s.volume >= 0 && s.volume <= 100;
   } else {
     error = "unknown setting KORB_" + name;
     return false;

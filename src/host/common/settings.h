@@ -20,14 +20,19 @@ std::string seed_range_text();
 
 struct Settings {
   std::optional<int64_t> seed;  // KORB_SEED: start of the virtual clock, in ms
-  int scale = 2;                // KORB_SCALE: window size as a multiple of 640x480
+  std::optional<int> scale;     // KORB_SCALE (1-8): window size as a multiple of 640x480;
+                                // unset: the largest 4:3 window the desktop holds
   bool fullscreen = false;      // KORB_FULLSCREEN=1
+  std::optional<bool> gpu;      // KORB_GPU: 1 scales the window's picture on the GPU, 0 on
+                                // the CPU; unset: the GPU unless it is a software rasterizer
   bool no_fpu = false;          // KORB_NO_FPU=1: a machine without a numeric coprocessor
   uint16_t gus_port = 0x240;    // KORB_GUS_PORT (hex): where the sound card answers
   uint32_t gus_dram_kb = 1024;  // KORB_GUS_DRAM_KB: sample memory of the sound card
+  bool gus_fail_open = false;   // KORB_GUS_FAIL_OPEN=1: the card refuses to open (tests)
   bool gus_fail_reset = false;  // KORB_GUS_FAIL_RESET=1: the card refuses a reset (tests)
   bool gus_fail_close = false;  // KORB_GUS_FAIL_CLOSE=1: the card refuses to close (tests)
-  bool no_audio = false;        // KORB_NO_AUDIO=1: no audio output to open (tests)
+  bool no_audio = false;        // KORB_NO_AUDIO=1: the window plays without an audio device
+  int volume = 100;             // KORB_VOLUME (0-100): the window's audio level, in percent
 };
 
 // Reads the KORB_* variables over defaults; an error text for a malformed value.

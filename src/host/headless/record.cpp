@@ -59,7 +59,7 @@ int record(const Program& music, const Program& silent, int argc, char** argv) {
     ProgramRunner runner(options.settings, "intro_korb_record");
     HeadlessHost recorder(options, runner.console(), runner.audio());
     // The sound always goes somewhere: into the WAV or the video, or into nothing.
-    code = runner.run(options.silent ? silent : music, options.program_args, recorder, true);
+    code = runner.run(options.silent ? silent : music, options.program_args, recorder);
     // Signals from here on interrupt what is left to do (the video's encoding).
     if (!recorder.finish(stop_signal_count())) code = signal_exit_code().value_or(code);
     frames = recorder.frames();

@@ -7,8 +7,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "host/window/keys.h"
+#include "host/window/layout.h"
 #include "host/window/window_options.h"
 #include "pc/host.h"
 
@@ -17,7 +19,9 @@ namespace host {
 struct WindowEvent {
   enum class Type {
     close,   // the window was closed
-    redraw,  // exposed, resized, restored: the picture must be drawn again
+    redraw,  // exposed or resized: the picture must be drawn again
+    hidden,  // minimised or hidden: nothing is seen of the picture
+    shown,   // visible again: the picture must be drawn again
     key,     // a key went down (press.key; characters come as text events)
     text,    // a character was typed (press.key is Key::character)
   };
@@ -29,11 +33,14 @@ struct WindowEvent {
 class Display {
  public:
   virtual ~Display() = default;
-  // Takes frame as the picture to show and shows it.
-  virtual void show(const pc::Frame& frame) = 0;
+  // Takes frame as the picture to show and shows it. Only the rows in `changed` differ from
+  // the picture shown last (all of them when its size differs). frame stays as it is until
+  // the next show(), so the display may draw it again from there.
+  virtual void show(const pc::Frame& frame, RowSpan changed) = 0;
   // Shows the last picture again.
   virtual void present() = 0;
   virtual void toggle_fullscreen() = 0;
+  virtual void set_title(const std::string& title) = 0;
   // The next event that waits, if any.
   virtual std::optional<WindowEvent> poll_event() = 0;
   // Returns once an event waits, or after timeout.
@@ -55,5 +62,13 @@ class WallClock {
 
 // The system's monotonic clock.
 WallClock& steady_wall_clock();
+
+// Where the window sends the sound card's output, as far as the window host steers it.
+class AudioOutput {
+ public:
+  virtual ~AudioOutput() = default;
+  // A paused output takes no sound from the card, so the card's timer, and the music, stand.
+  virtual void set_paused(bool paused) = 0;
+};
 
 }  // namespace host

@@ -38,6 +38,7 @@ enum class Key : uint8_t {
   f10,
   f11,
   f12,
+  pause,
 };
 
 struct KeyPress {
@@ -46,9 +47,10 @@ struct KeyPress {
   bool alt = false;        // left Alt held
 };
 
-enum class WindowAction { none, toggle_fullscreen, screenshot };
+enum class WindowAction { none, toggle_fullscreen, screenshot, pause };
 
 constexpr WindowAction window_action_for(const KeyPress& press) {
+  if (press.key == Key::pause || press.key == Key::f5) return WindowAction::pause;
   if (press.key == Key::f11) return WindowAction::toggle_fullscreen;
   if (press.key == Key::enter && press.alt) return WindowAction::toggle_fullscreen;
   if (press.key == Key::f12) return WindowAction::screenshot;
@@ -77,7 +79,7 @@ constexpr uint16_t extended(uint8_t scan) {
 
 // The BIOS word (scan code << 8 | character) a keystroke puts into the keyboard buffer.
 // Characters are printable ASCII with US scan codes; with Alt held, or for keys the window
-// keeps (F11, F12, Alt+Enter), nothing reaches the program.
+// keeps (Pause, F5, F11, F12, Alt+Enter), nothing reaches the program.
 constexpr std::optional<uint16_t> bios_key_for(const KeyPress& press) {
   using detail::extended;
   if (press.alt) return std::nullopt;
@@ -121,8 +123,6 @@ constexpr std::optional<uint16_t> bios_key_for(const KeyPress& press) {
       return extended(0x3D);
     case Key::f4:
       return extended(0x3E);
-    case Key::f5:
-      return extended(0x3F);
     case Key::f6:
       return extended(0x40);
     case Key::f7:
@@ -133,8 +133,10 @@ constexpr std::optional<uint16_t> bios_key_for(const KeyPress& press) {
       return extended(0x43);
     case Key::f10:
       return extended(0x44);
+    case Key::f5:
     case Key::f11:
     case Key::f12:
+    case Key::pause:
     case Key::modifier:
     case Key::other:
       return std::nullopt;

@@ -27,6 +27,9 @@ class Pacer {
     return now;
   }
 
+  // Forgets the anchor: the next time asked for is due at once (after a pause).
+  void restart() { anchor_.reset(); }
+
  private:
   struct Anchor {
     Clock::time_point wall;

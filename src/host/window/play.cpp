@@ -24,14 +24,21 @@ int play_in_window(const PlayOptions& options, int argc, char** argv) {
   install_stop_signals();
   try {
     ProgramRunner runner(settings, options.name);
-    // Without an audio output the card cannot be opened; the program then says so itself.
+    // The card is always there; without an audio device its sound goes nowhere.
     std::optional<AudioDevice> audio;
-    if (options.with_audio && !settings.no_audio) audio.emplace(runner.audio());
-    if (audio && !audio->ok())
-      std::fprintf(stderr, "%s: no audio output: %s\n", options.name, audio->error().c_str());
-    WindowHost window({options.name, settings.scale, settings.fullscreen}, runner.console());
-    const int code = runner.run(options.program, std::vector<std::string>(argv + 1, argv + argc),
-                                window, audio && audio->ok());
+    if (options.with_audio) {
+      audio.emplace(runner.audio(), settings.volume, !settings.no_audio);
+      if (!audio->heard())
+        std::fprintf(stderr, "%s: no audio output (%s): the music plays unheard\n", options.name,
+                     audio->error().c_str());
+    }
+    const GpuChoice gpu = !settings.gpu   ? GpuChoice::automatic
+                          : *settings.gpu ? GpuChoice::always
+                                          : GpuChoice::never;
+    WindowHost window({options.name, settings.scale, settings.fullscreen, gpu}, runner.console(),
+                      audio ? &*audio : nullptr);
+    const int code =
+        runner.run(options.program, std::vector<std::string>(argv + 1, argv + argc), window);
     OutputFile out = OutputFile::standard_output();
     window.finish_text(out);
     // The program has ended: closing the lingering screen or a signal now ends only the

@@ -2,11 +2,14 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 
 #include "host/common/errors.h"
 #include "host/window/layout.h"
+#include "host/window/sdl_presenter.h"
+#include "host/window/sdl_x11.h"
 #include "host/window/x11_errors.h"
 
 namespace host {
@@ -20,14 +23,10 @@ constexpr int kBaseHeight = 480;
   throw HostError(what + ": " + SDL_GetError());
 }
 
-struct SdlDeleter {
+struct WindowDeleter {
   void operator()(SDL_Window* p) const { SDL_DestroyWindow(p); }
-  void operator()(SDL_Renderer* p) const { SDL_DestroyRenderer(p); }
-  void operator()(SDL_Texture* p) const { SDL_DestroyTexture(p); }
 };
-using WindowPtr = std::unique_ptr<SDL_Window, SdlDeleter>;
-using RendererPtr = std::unique_ptr<SDL_Renderer, SdlDeleter>;
-using TexturePtr = std::unique_ptr<SDL_Texture, SdlDeleter>;
+using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
 
 // The video subsystem for as long as a window may live.
 class SdlVideo {
@@ -52,6 +51,8 @@ class SdlVideo {
 Key key_for(SDL_Keycode sym) {
   if (sym >= SDLK_F1 && sym <= SDLK_F12) return Key(int(Key::f1) + (sym - SDLK_F1));
   switch (sym) {
+    case SDLK_PAUSE:
+      return Key::pause;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
       return Key::enter;
@@ -99,59 +100,59 @@ Key key_for(SDL_Keycode sym) {
   }
 }
 
+// A window manager's borders arrive some time after the window is shown.
+constexpr Uint32 kBordersWaitMs = 500;
+
 class SdlDisplay final : public Display {
  public:
-  explicit SdlDisplay(const WindowOptions& options) {
-    const Uint32 fullscreen = options.fullscreen ? Uint32(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0;
-    const Uint32 flags = SDL_WINDOW_RESIZABLE | fullscreen;
-    window_.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                   SDL_WINDOWPOS_CENTERED, kBaseWidth * options.scale,
-                                   kBaseHeight * options.scale, flags));
+  explicit SdlDisplay(const WindowOptions& options) : options_(options) {
+    // Made hidden at its size, placed once the window manager's borders are known.
+    window_.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED,
+                                   SDL_WINDOWPOS_UNDEFINED, kBaseWidth, kBaseHeight,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN));
     if (!window_) fail("no display");
-    // No vsync: the host paces by the emulated refresh, not by the monitor's.
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
-    if (!renderer_) fail("no display");
-    SDL_ShowCursor(options.fullscreen ? SDL_DISABLE : SDL_ENABLE);
+    presenter_ = make_presenter(window_.get(), options.gpu);
+    window_manager_ = x11_window_manager_running(window_.get()).value_or(true);
+    place_window(Borders{});
+    if (options.fullscreen) {
+      enter_fullscreen();
+      SDL_ShowWindow(window_.get());
+    } else {
+      SDL_ShowWindow(window_.get());
+      // Placed again with the borders, which a window manager sets once it shows the window.
+      if (window_manager_) {
+        const Borders borders = wait_for_borders();
+        if (borders.top + borders.left + borders.bottom + borders.right > 0) place_window(borders);
+      }
+    }
+    SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
     SDL_StartTextInput();  // characters come as text, in the user's keyboard layout
     if (std::string(SDL_GetCurrentVideoDriver()) == "x11")
       install_x11_error_handlers(options.title);
-    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-    SDL_RenderClear(renderer_.get());
-    SDL_RenderPresent(renderer_.get());
+    presenter_->present();
   }
 
-  void show(const pc::Frame& frame) override {
-    if (frame.width <= 0 || frame.height <= 0) return present();
-    if (!texture_ || frame.width != texture_width_ || frame.height != texture_height_) {
-      texture_.reset();
-      SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // read when a texture is created
-      texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGBA32,
-                                       SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height));
-      if (!texture_) fail("cannot create the screen texture");
-      texture_width_ = frame.width;
-      texture_height_ = frame.height;
-    }
-    SDL_UpdateTexture(texture_.get(), nullptr, frame.rgba.data(), frame.width * 4);
-    present();
+  ~SdlDisplay() override {
+    presenter_.reset();  // before the window it draws into
+    window_.reset();
   }
 
-  void present() override {
-    SDL_RenderClear(renderer_.get());
-    if (texture_) {
-      int width = 0, height = 0;
-      SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
-      const Rect r = fit_4_3(width, height);
-      const SDL_Rect dest{r.x, r.y, r.w, r.h};
-      SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &dest);
-    }
-    SDL_RenderPresent(renderer_.get());
-  }
+  void show(const pc::Frame& frame, RowSpan changed) override { presenter_->show(frame, changed); }
+
+  void present() override { presenter_->present(); }
 
   void toggle_fullscreen() override {
-    const bool to_full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) == 0;
-    SDL_SetWindowFullscreen(window_.get(), to_full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    SDL_ShowCursor(to_full ? SDL_DISABLE : SDL_ENABLE);
-    present();
+    if (!fullscreen_) {
+      enter_fullscreen();
+    } else {
+      leave_fullscreen();
+    }
+    SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
+    presenter_->present();
+  }
+
+  void set_title(const std::string& title) override {
+    SDL_SetWindowTitle(window_.get(), title.c_str());
   }
 
   std::optional<WindowEvent> poll_event() override {
@@ -176,6 +177,70 @@ class SdlDisplay final : public Display {
   }
 
  private:
+  int display_index() const { return std::max(0, SDL_GetWindowDisplayIndex(window_.get())); }
+
+  // Sizes and centres the window in the usable desktop (without panels), borders included.
+  void place_window(const Borders& borders) {
+    SDL_Rect area{};
+    if (SDL_GetDisplayUsableBounds(display_index(), &area) != 0)
+      area = {0, 0, kBaseWidth * 2, kBaseHeight * 2};
+    const Rect usable{area.x, area.y, area.w, area.h};
+    const Size size = options_.scale
+                          ? Size{kBaseWidth * *options_.scale, kBaseHeight * *options_.scale}
+                          : window_size_to_fit(usable, borders);
+    const Rect r = centred_window(usable, size, borders);
+    SDL_SetWindowSize(window_.get(), r.w, r.h);
+    SDL_SetWindowPosition(window_.get(), r.x, r.y);
+  }
+
+  Borders wait_for_borders() {
+    Borders b;
+    const Uint32 start = SDL_GetTicks();
+    while (SDL_GetTicks() - start < kBordersWaitMs) {
+      SDL_PumpEvents();
+      if (SDL_GetWindowBordersSize(window_.get(), &b.top, &b.left, &b.bottom, &b.right) != 0)
+        return {};
+      if (b.top + b.left + b.bottom + b.right > 0) return b;
+      SDL_Delay(5);
+    }
+    return b;
+  }
+
+  void enter_fullscreen() {
+    // Where the window was, to put it back there: window managers do not always, and
+    // without one nobody does.
+    if ((SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_SHOWN) != 0) {
+      Rect r;
+      SDL_GetWindowPosition(window_.get(), &r.x, &r.y);
+      SDL_GetWindowSize(window_.get(), &r.w, &r.h);
+      windowed_ = r;
+    }
+    if (window_manager_) {
+      SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+      // Without a window manager nobody would make the window fill the screen (SDL takes it
+      // as done all the same): it is moved and sized to the screen itself.
+      SDL_Rect screen{};
+      if (SDL_GetDisplayBounds(display_index(), &screen) == 0) {
+        SDL_SetWindowPosition(window_.get(), screen.x, screen.y);
+        SDL_SetWindowSize(window_.get(), screen.w, screen.h);
+        SDL_RaiseWindow(window_.get());
+      }
+    }
+    fullscreen_ = true;
+  }
+
+  void leave_fullscreen() {
+    if (window_manager_) SDL_SetWindowFullscreen(window_.get(), 0);
+    fullscreen_ = false;
+    if (windowed_) {
+      SDL_SetWindowSize(window_.get(), windowed_->w, windowed_->h);
+      SDL_SetWindowPosition(window_.get(), windowed_->x, windowed_->y);
+    } else {
+      // Started fullscreen: placed as a new window would be.
+      place_window(window_manager_ ? wait_for_borders() : Borders{});
+    }
+  }
   // Queues the window events that one SDL event makes (a text event may carry several
   // characters).
   void translate(const SDL_Event& event) {
@@ -185,8 +250,31 @@ class SdlDisplay final : public Display {
         pending_.push_back({Type::close, {}});
         break;
       case SDL_WINDOWEVENT:
-        pending_.push_back(
-            {event.window.event == SDL_WINDOWEVENT_CLOSE ? Type::close : Type::redraw, {}});
+        switch (event.window.event) {
+          case SDL_WINDOWEVENT_CLOSE:
+            pending_.push_back({Type::close, {}});
+            break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+          case SDL_WINDOWEVENT_HIDDEN:
+            pending_.push_back({Type::hidden, {}});
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            pending_.push_back({Type::shown, {}});
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            pending_.push_back({Type::redraw, {}});
+            break;
+          default:
+            break;  // focus, pointer, moves: the picture stays as it is
+        }
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        presenter_->contents_lost();
+        pending_.push_back({Type::redraw, {}});
         break;
       case SDL_KEYDOWN: {
         const SDL_Keysym& sym = event.key.keysym;
@@ -209,12 +297,13 @@ class SdlDisplay final : public Display {
     }
   }
 
-  SdlVideo video_;  // first member: outlives the window, renderer and texture
+  WindowOptions options_;
+  SdlVideo video_;  // outlives the window and what draws into it
   WindowPtr window_;
-  RendererPtr renderer_;
-  TexturePtr texture_;
-  int texture_width_ = 0;
-  int texture_height_ = 0;
+  std::unique_ptr<Presenter> presenter_;
+  bool window_manager_ = true;
+  bool fullscreen_ = false;
+  std::optional<Rect> windowed_;  // the window's place before it went fullscreen
   std::deque<WindowEvent> pending_;
 };
 

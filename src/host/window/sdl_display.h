@@ -1,4 +1,5 @@
-// The display of the window host on SDL2: a resizable window, letterboxed 4:3, sharp pixels.
+// The display of the window host on SDL2: a resizable window as large as the desktop holds,
+// the picture letterboxed 4:3 and scaled sharp-bilinear.
 #pragma once
 
 #include <memory>

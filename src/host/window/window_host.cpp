@@ -1,6 +1,7 @@
 #include "host/window/window_host.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -16,7 +17,25 @@ namespace host {
 namespace {
 
 constexpr int kMaxScreenshots = 1000;
-constexpr std::chrono::milliseconds kLingerPoll{50};  // how soon a stop signal ends the lingering
+// How soon a stop signal ends the lingering or a pause.
+constexpr std::chrono::milliseconds kEventPoll{50};
+
+// The rows in which two pictures differ: a span from the first to the last differing row,
+// every row when their sizes differ.
+RowSpan changed_rows(const pc::Frame& now, const pc::Frame& before) {
+  if (now.width != before.width || now.height != before.height ||
+      now.rgba.size() != before.rgba.size())
+    return {0, now.height};
+  const size_t row = size_t(now.width) * 4;
+  const auto same = [&](int y) {
+    return std::memcmp(now.rgba.data() + size_t(y) * row, before.rgba.data() + size_t(y) * row,
+                       row) == 0;
+  };
+  RowSpan span{0, now.height};
+  while (span.first < span.end && same(span.first)) ++span.first;
+  while (span.end > span.first && same(span.end - 1)) --span.end;
+  return span;
+}
 
 class SteadyWallClock final : public WallClock {
  public:
@@ -31,10 +50,11 @@ WallClock& steady_wall_clock() {
   return clock;
 }
 
-WindowHost::WindowHost(WindowOptions options, pc::Console& console, DisplayOpener open_display,
-                       WallClock& clock)
+WindowHost::WindowHost(WindowOptions options, pc::Console& console, AudioOutput* audio,
+                       DisplayOpener open_display, WallClock& clock)
     : options_(std::move(options)),
       console_(console),
+      audio_(audio),
       open_display_(std::move(open_display)),
       clock_(clock) {}
 
@@ -44,22 +64,30 @@ void WindowHost::on_frame(const pc::FrameInfo& info, const pc::Frame& frame) {
   screen_text_.frame_shown();
   if (stop_request() || !open()) return;
   // Shown before the events are handled, so that a screenshot is of the picture on screen.
-  show(frame, info.time_ns);
-  last_frame_ns_ = info.time_ns;
-  pump_events(true);
+  show(frame);
+  last_frame_ns_ = last_look_ns_ = info.time_ns;
+  pump_events(Phase::running);
+  hold_while_paused();
   if (stop_request()) return;
   pace(info.time_ns);
 }
 
 void WindowHost::on_time(int64_t elapsed_ns) {
+  // At a retrace's own time, its frame has handled the events and been paced already.
+  if (elapsed_ns == last_frame_ns_ || stop_request()) return;
   // Before the first frame there is no window: the program's text screens need none.
-  if (stop_request()) return;
-  if (display_) pump_events(true);
-  if (stop_request() || elapsed_ns == last_frame_ns_) return;  // a retrace is paced already
-  // During a delay the picture is kept alive at the refresh rate, as the monitor would.
-  const auto period = static_cast<int64_t>(console_.refresh_period_ns());
-  if (display_ && (!last_present_ns_ || elapsed_ns - *last_present_ns_ >= period))
-    show(console_.picture(), elapsed_ns);
+  if (display_) {
+    pump_events(Phase::running);
+    hold_while_paused();
+    if (stop_request()) return;
+    // During a delay the picture is kept alive at the refresh rate, as the monitor would; a
+    // window that is not seen needs none.
+    const auto period = static_cast<int64_t>(console_.refresh_period_ns());
+    if (visible_ && (!last_look_ns_ || elapsed_ns - *last_look_ns_ >= period)) {
+      show(console_.picture());
+      last_look_ns_ = elapsed_ns;
+    }
+  }
   pace(elapsed_ns);
 }
 
@@ -81,12 +109,12 @@ void WindowHost::linger() {
   // Only a program that ran a show (showed frames) leaves its screen up; after the help
   // or a start-up failure the window closes at once.
   if (!display_ || stop_request() || console_.frames() == 0) return;
-  display_->show(console_.picture());
+  show(console_.picture());
   // Keys typed during the show were meant for it; only a new press ends the wait.
   display_->discard_keys();
   while (display_ && !signal_exit_code()) {
-    if (pump_events(false)) return;
-    if (display_) display_->wait_event(kLingerPoll);
+    if (pump_events(Phase::lingering)) return;
+    if (display_) display_->wait_event(kEventPoll);
   }
 }
 
@@ -95,16 +123,37 @@ bool WindowHost::open() {
   return display_ != nullptr;
 }
 
-void WindowHost::show(const pc::Frame& frame, int64_t virtual_ns) {
-  display_->show(frame);
-  last_present_ns_ = virtual_ns;
+void WindowHost::show(const pc::Frame& picture) {
+  if (!visible_) return;  // taken up when the window is seen again
+  const RowSpan changed = changed_rows(picture, shown_);
+  if (changed.empty()) return;
+  if (picture.rgba.size() != shown_.rgba.size()) {
+    shown_ = picture;
+  } else {
+    const size_t row = size_t(picture.width) * 4;
+    std::memcpy(shown_.rgba.data() + size_t(changed.first) * row,
+                picture.rgba.data() + size_t(changed.first) * row,
+                size_t(changed.end - changed.first) * row);
+    shown_.width = picture.width;
+    shown_.height = picture.height;
+  }
+  display_->show(shown_, changed);
+}
+
+void WindowHost::redraw(const pc::Frame& latest) {
+  if (!visible_) return;
+  if (changed_rows(latest, shown_).empty()) {
+    display_->present();
+  } else {
+    show(latest);
+  }
 }
 
 void WindowHost::pace(int64_t virtual_ns) {
   clock_.sleep_until(pacer_.due(virtual_ns, clock_.now()));
 }
 
-bool WindowHost::pump_events(bool feed_machine) {
+bool WindowHost::pump_events(Phase phase) {
   bool pressed = false;
   while (display_) {
     const auto event = display_->poll_event();
@@ -114,7 +163,19 @@ bool WindowHost::pump_events(bool feed_machine) {
         close_window();
         break;
       case WindowEvent::Type::redraw:
-        display_->present();
+        redraw(console_.last_frame());
+        break;
+      case WindowEvent::Type::hidden:
+        visible_ = false;
+        break;
+      case WindowEvent::Type::shown:
+        // No picture was composed while hidden: the screen as it is now.
+        if (!visible_) {
+          visible_ = true;
+          redraw(console_.picture());
+        } else {
+          redraw(console_.last_frame());
+        }
         break;
       case WindowEvent::Type::key: {
         const WindowAction action = window_action_for(event->press);
@@ -122,21 +183,42 @@ bool WindowHost::pump_events(bool feed_machine) {
           if (event->repeat) break;
           if (action == WindowAction::toggle_fullscreen) display_->toggle_fullscreen();
           if (action == WindowAction::screenshot) save_screenshot();
+          if (action == WindowAction::pause && phase != Phase::lingering) {
+            // The events after it in this batch already belong to the new phase.
+            phase = phase == Phase::running ? Phase::paused : Phase::running;
+            set_paused(phase == Phase::paused);
+          }
           break;
         }
-        if (feed_machine) {
+        if (phase == Phase::running) {
           if (const auto key = bios_key_for(event->press)) console_.push_key(*key);
         }
         if (!event->repeat && event->press.key != Key::modifier) pressed = true;
         break;
       }
       case WindowEvent::Type::text:
-        if (!feed_machine) break;
+        if (phase != Phase::running) break;
         if (const auto key = bios_key_for(event->press)) console_.push_key(*key);
         break;
     }
   }
   return pressed;
+}
+
+void WindowHost::hold_while_paused() {
+  while (paused_ && display_ && !signal_exit_code()) {
+    display_->wait_event(kEventPoll);
+    pump_events(Phase::paused);
+  }
+}
+
+void WindowHost::set_paused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  if (audio_) audio_->set_paused(paused);
+  display_->set_title(paused ? options_.title + " (paused)" : options_.title);
+  // Virtual time stood still: the show goes on from now, without catching up.
+  if (!paused) pacer_.restart();
 }
 
 void WindowHost::close_window() {

@@ -1,5 +1,7 @@
 // The interactive host: shows the machine's screen in a window at the emulated refresh rate
-// and puts what is typed into the BIOS keyboard buffer.
+// and puts what is typed into the BIOS keyboard buffer. A picture goes to the display only
+// when it changed and the window is seen; Pause (or F5) holds the program, its picture and
+// its sound.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +25,8 @@ constexpr int kExitWindowClosed = 130;
 
 class WindowHost final : public pc::Host {
  public:
-  WindowHost(WindowOptions options, pc::Console& console,
+  // audio, if any, is where the card's sound goes; it is paused with the program.
+  WindowHost(WindowOptions options, pc::Console& console, AudioOutput* audio = nullptr,
              DisplayOpener open_display = open_sdl_display, WallClock& clock = steady_wall_clock());
   ~WindowHost() override;
   WindowHost(const WindowHost&) = delete;
@@ -33,6 +36,8 @@ class WindowHost final : public pc::Host {
   void on_time(int64_t elapsed_ns) override;
   void on_stdout(std::string_view bytes) override;
   std::optional<int> stop_request() override;
+  // Not while the window is minimised or hidden.
+  bool wants_pictures() const override { return visible_; }
 
   // Once the program ended: the program's text to out (standard output) if no frame showed
   // it; throws HostError when it cannot be written.
@@ -42,26 +47,40 @@ class WindowHost final : public pc::Host {
   void linger();
 
  private:
+  // What the window's events are taken for: the running show (keys reach the machine, Pause
+  // holds it), the held show (keys are dropped, Pause resumes) or the final screen.
+  enum class Phase { running, paused, lingering };
+
   // Opens the window at the program's first retrace wait; false once it is closed.
   bool open();
-  void show(const pc::Frame& frame, int64_t virtual_ns);
+  // Hands picture to the display if the window is seen and it differs from the one shown.
+  void show(const pc::Frame& picture);
+  // Shows latest, the machine's screen now, after the window's contents were lost.
+  void redraw(const pc::Frame& latest);
   void pace(int64_t virtual_ns);
-  // Handles pending window events, feeding keystrokes to the machine when asked; true when
-  // a key was newly pressed (not a modifier alone nor one the window keeps).
-  bool pump_events(bool feed_machine);
+  // Handles pending window events as the phase asks; true when a key was newly pressed (not
+  // a modifier alone nor one the window keeps).
+  bool pump_events(Phase phase);
+  // While paused, waits for the window's events here, so the program stands still.
+  void hold_while_paused();
+  void set_paused(bool paused);
   void close_window();
   void save_screenshot() const;
   void message(const std::string& text) const;
 
   WindowOptions options_;
   pc::Console& console_;
+  AudioOutput* audio_;
   DisplayOpener open_display_;
   WallClock& clock_;
+  pc::Frame shown_;  // what the display shows; it may draw from it again, so it outlives it
   std::unique_ptr<Display> display_;
   bool closed_ = false;
+  bool visible_ = true;
+  bool paused_ = false;
   Pacer pacer_;
   std::optional<int64_t> last_frame_ns_;
-  std::optional<int64_t> last_present_ns_;
+  std::optional<int64_t> last_look_ns_;  // when the picture was last taken from the machine
   ScreenText screen_text_;
 };
 

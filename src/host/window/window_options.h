@@ -1,13 +1,20 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace host {
 
+// Where the picture is scaled: on the GPU unless the only renderer is a software rasterizer,
+// on the GPU through any renderer, or on the CPU.
+enum class GpuChoice { automatic, always, never };
+
 struct WindowOptions {
   std::string title = "intro_korb";  // the window's title, and the prefix of its messages
-  int scale = 2;                     // initial size as a multiple of 640x480
+  std::optional<int> scale;          // initial size as a multiple of 640x480; unset: the
+                                     // largest 4:3 size the desktop holds
   bool fullscreen = false;
+  GpuChoice gpu = GpuChoice::automatic;
 };
 
 }  // namespace host

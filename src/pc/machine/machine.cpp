@@ -98,7 +98,7 @@ void Machine::wait_retrace() {
   clock.next_retrace();
   vga.latch_display_start();
   ++frames_;
-  composer_.compose(vga, frames_, frame_);
+  if (host_->wants_pictures()) composer_.compose(vga, frames_, frame_);
   host_->on_frame(FrameInfo{frames_, vga.mode(), clock.elapsed()}, frame_);
   host_->on_time(clock.elapsed());
   check_stop();
