@@ -168,14 +168,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- the windows, on a display of the test's own
 
-enum class Act { none, sigint_group, sigterm, close, kill_client, destroy };
+enum class Act { none, sigint_group, sigterm, close, kill_client, destroy, press_space };
 
 struct WindowCase {
   const char* name;
   std::string env;
   std::string command;  // the program and its arguments, redirections
   Act act;
-  bool after_show;  // act on the final screen, once a key ended the show
+  bool after_show;  // act on the final screen, once the show (fast forwarded) ended
   int exit_code;
   std::string message;  // on standard error
   std::string out;      // standard output starts with this ("-": empty)
@@ -215,11 +215,13 @@ TEST_P(WindowSignals, EndsWithItsCode) {
     ASSERT_TRUE(
         korb_test::wait_until([&] { return (window = xvfb_->find(title)).has_value(); }, 30s));
     if (c.after_show) {
-      // The sphere runs its 1000 frames whatever is pressed; the rest of the show ends at
-      // once, about 25 s in, and the final screen stays.
+      // The title says when the program has ended and its final screen stays.
+      ASSERT_TRUE(korb_test::wait_until(
+          [&] {
+            return (window = xvfb_->find(title + " (ended: a key closes the window)")).has_value();
+          },
+          60s));
       std::this_thread::sleep_for(500ms);
-      xvfb_->press_space(*window);
-      std::this_thread::sleep_for(30s);
       ASSERT_TRUE(run.running()) << "the final screen stays until a key or the window's close";
     } else {
       std::this_thread::sleep_for(500ms);
@@ -239,6 +241,9 @@ TEST_P(WindowSignals, EndsWithItsCode) {
         break;
       case Act::destroy:
         xvfb_->destroy(*window);
+        break;
+      case Act::press_space:
+        xvfb_->press_space(*window);
         break;
       case Act::none:
         break;
@@ -266,8 +271,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "intro_korb_silent: the connection to the X display broke", "-"},
         WindowCase{"destroyed", "", kSilent, Act::destroy, false, 70,
                    "intro_korb_silent: X error, the window is gone", "-"},
-        WindowCase{"final_screen_sigterm", "", kSilent, Act::sigterm, true, 0, "", "-"},
-        WindowCase{"final_screen_closed", "", kMusic, Act::close, true, 0, "", "-"},
+        WindowCase{"final_screen_sigterm", "KORB_SPEED=100", kSilent, Act::sigterm, true, 0, "",
+                   "-"},
+        WindowCase{"final_screen_closed", "KORB_SPEED=100", kMusic, Act::close, true, 0, "", "-"},
+        WindowCase{"final_screen_key", "KORB_SPEED=100", kSilent, Act::press_space, true, 0, "",
+                   "-"},
         // Text screens need no window: the help over SSH, without a display.
         WindowCase{"help_without_display", "", kNoDisplay + " " + kMusic + " -h", Act::none, false,
                    0, "", " Ultrasound driver Version "},

@@ -118,9 +118,9 @@ class WindowHostTest : public ::testing::Test {
  protected:
   WindowHostTest() { display.clock = &clock; }
 
-  WindowHost make_host() {
+  WindowHost make_host(int speed = 1) {
     return WindowHost(
-        {"test", 1, false}, console, &audio,
+        {"test", 1, false, GpuChoice::automatic, speed}, console, &audio,
         [this](const WindowOptions&) {
           ++display.opened;
           return std::make_unique<FakeDisplay>(display);
@@ -175,6 +175,14 @@ TEST_F(WindowHostTest, ShowsEveryFrameOnceAtItsVirtualTime) {
   for (size_t i = 0; i < 5; ++i)
     EXPECT_EQ(clock.sleeps[i] - clock.sleeps[0],
               nanoseconds(int64_t(double(i) * console.period_ns)));
+}
+
+TEST_F(WindowHostTest, FastForwardRunsTheClockFasterAndShowsOnePictureAWallRefresh) {
+  WindowHost host = make_host(10);
+  play_frames(host, 100);
+  const auto wall = clock.now() - clock.sleeps.front();
+  EXPECT_EQ(wall, nanoseconds(virtual_time(99) / 10)) << "99 periods a tenth as long";
+  EXPECT_EQ(display.shown, 10) << "one picture for every ten retraces";
 }
 
 TEST_F(WindowHostTest, ShowsAPictureOnlyWhenItChangedWithTheRowsThatDid) {
@@ -300,7 +308,8 @@ TEST_F(WindowHostTest, FinalScreenStaysUntilANewKeyPressThatNeverReachesTheMachi
   EXPECT_FALSE(display.ran_out);
   EXPECT_EQ(display.batches.size(), 1u) << "ended by the first new key press, not by a modifier, "
                                            "a redraw, a window key or text alone";
-  EXPECT_TRUE(display.titles.empty()) << "no pause on the final screen";
+  EXPECT_EQ(display.titles, std::vector<std::string>{"test (ended: a key closes the window)"})
+      << "the title says the program ended; no pause on the final screen";
   EXPECT_EQ(console.keys.size(), keys_of_show) << "no key reaches the program while lingering";
   EXPECT_GE(display.presented, 1) << "redrawn when exposed";
 }

@@ -24,8 +24,9 @@ bool parse_flag(const std::string& text, bool& out) {
 }
 
 constexpr const char* kNames[] = {
-    "SEED",          "SCALE",          "FULLSCREEN",     "NO_FPU",   "GUS_PORT", "GUS_DRAM_KB",
-    "GUS_FAIL_OPEN", "GUS_FAIL_RESET", "GUS_FAIL_CLOSE", "NO_AUDIO", "VOLUME",   "GPU"};
+    "SEED",        "SCALE",         "FULLSCREEN",     "NO_FPU",         "GUS_PORT",
+    "GUS_DRAM_KB", "GUS_FAIL_OPEN", "GUS_FAIL_RESET", "GUS_FAIL_CLOSE", "NO_AUDIO",
+    "VOLUME",      "GPU",           "SPEED"};
 
 }  // namespace
 
@@ -76,6 +77,8 @@ bool apply_setting(Settings& s, const std::string& name, const std::string& valu
     if (ok) s.gpu = value.empty() ? std::nullopt : std::optional(gpu);
   } else if (name == "VOLUME") {
     ok = read_number(value, s.volume) && s.volume >= 0 && s.volume <= 100;
+  } else if (name == "SPEED") {
+    ok = read_number(value, s.speed) && s.speed >= 1 && s.speed <= 100;
   } else {
     error = "unknown setting KORB_" + name;
     return false;

@@ -35,8 +35,8 @@ int play_in_window(const PlayOptions& options, int argc, char** argv) {
     const GpuChoice gpu = !settings.gpu   ? GpuChoice::automatic
                           : *settings.gpu ? GpuChoice::always
                                           : GpuChoice::never;
-    WindowHost window({options.name, settings.scale, settings.fullscreen, gpu}, runner.console(),
-                      audio ? &*audio : nullptr);
+    WindowHost window({options.name, settings.scale, settings.fullscreen, gpu, settings.speed},
+                      runner.console(), audio ? &*audio : nullptr);
     const int code =
         runner.run(options.program, std::vector<std::string>(argv + 1, argv + argc), window);
     OutputFile out = OutputFile::standard_output();

@@ -17,6 +17,7 @@ namespace host {
 namespace {
 
 constexpr int kMaxScreenshots = 1000;
+constexpr const char* kEndedTitle = " (ended: a key closes the window)";
 // How soon a stop signal ends the lingering or a pause.
 constexpr std::chrono::milliseconds kEventPoll{50};
 
@@ -64,7 +65,7 @@ void WindowHost::on_frame(const pc::FrameInfo& info, const pc::Frame& frame) {
   screen_text_.frame_shown();
   if (stop_request() || !open()) return;
   // Shown before the events are handled, so that a screenshot is of the picture on screen.
-  show(frame);
+  if (picture_due()) show(frame);
   last_frame_ns_ = last_look_ns_ = info.time_ns;
   pump_events(Phase::running);
   hold_while_paused();
@@ -110,6 +111,7 @@ void WindowHost::linger() {
   // or a start-up failure the window closes at once.
   if (!display_ || stop_request() || console_.frames() == 0) return;
   show(console_.picture());
+  display_->set_title(options_.title + kEndedTitle);
   // Keys typed during the show were meant for it; only a new press ends the wait.
   display_->discard_keys();
   while (display_ && !signal_exit_code()) {
@@ -149,8 +151,18 @@ void WindowHost::redraw(const pc::Frame& latest) {
   }
 }
 
+bool WindowHost::picture_due() {
+  if (options_.speed <= 1) return true;
+  // Fast forward: a monitor shows no more pictures a second for it.
+  const auto now = clock_.now();
+  const auto period = std::chrono::nanoseconds(int64_t(console_.refresh_period_ns()));
+  if (last_picture_wall_ && now - *last_picture_wall_ < period) return false;
+  last_picture_wall_ = now;
+  return true;
+}
+
 void WindowHost::pace(int64_t virtual_ns) {
-  clock_.sleep_until(pacer_.due(virtual_ns, clock_.now()));
+  clock_.sleep_until(pacer_.due(virtual_ns / options_.speed, clock_.now()));
 }
 
 bool WindowHost::pump_events(Phase phase) {

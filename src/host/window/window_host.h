@@ -57,6 +57,9 @@ class WindowHost final : public pc::Host {
   void show(const pc::Frame& picture);
   // Shows latest, the machine's screen now, after the window's contents were lost.
   void redraw(const pc::Frame& latest);
+  // Whether a retrace's picture is to be shown: every one, but at fast forward one per
+  // refresh period of the wall clock.
+  bool picture_due();
   void pace(int64_t virtual_ns);
   // Handles pending window events as the phase asks; true when a key was newly pressed (not
   // a modifier alone nor one the window keeps).
@@ -80,6 +83,7 @@ class WindowHost final : public pc::Host {
   bool paused_ = false;
   Pacer pacer_;
   std::optional<int64_t> last_frame_ns_;
+  std::optional<WallClock::time_point> last_picture_wall_;
   std::optional<int64_t> last_look_ns_;  // when the picture was last taken from the machine
   ScreenText screen_text_;
 };

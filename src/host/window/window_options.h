@@ -15,6 +15,9 @@ struct WindowOptions {
                                      // largest 4:3 size the desktop holds
   bool fullscreen = false;
   GpuChoice gpu = GpuChoice::automatic;
+  // The emulated clock runs this many times as fast as the wall clock (fast forward); the
+  // window then shows at most one picture per refresh period of the wall clock.
+  int speed = 1;
 };
 
 }  // namespace host
