@@ -249,8 +249,9 @@ TEST_P(WindowSignals, EndsWithItsCode) {
         break;
     }
   }
-  EXPECT_EQ(run.wait(30s), c.exit_code);
+  const int code = run.wait(30s);
   const std::string err = read_file(dir / "stderr.txt");
+  EXPECT_EQ(code, c.exit_code) << err;
   EXPECT_NE(err.find(c.message), std::string::npos) << err;
   const std::string out = read_file(dir / "stdout.txt");
   if (c.out == "-")

@@ -165,7 +165,17 @@ class SdlDisplay final : public Display {
   }
 
   void wait_event(std::chrono::milliseconds timeout) override {
-    if (pending_.empty()) SDL_WaitEventTimeout(nullptr, int(timeout.count()));
+    // Looks every few milliseconds rather than blocking in SDL_WaitEventTimeout: while that
+    // blocks, an event that another thread posts (SDL's audio does) makes SDL send a wake-up
+    // to the window over a connection of its own, and one still in flight when the window
+    // goes ends the process with Xlib's default error handler.
+    constexpr Uint32 kLookMs = 10;
+    for (Uint32 waited = 0; pending_.empty(); waited += kLookMs) {
+      SDL_PumpEvents();
+      if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
+      if (waited >= Uint32(timeout.count())) return;
+      SDL_Delay(kLookMs);
+    }
   }
 
   void discard_keys() override {

@@ -9,7 +9,7 @@ struct SDL_Window;
 namespace host {
 
 // Whether a window manager runs on the window's X11 display; nothing when the window is not
-// on X11 (or the program was built without X11).
+// on X11.
 std::optional<bool> x11_window_manager_running(SDL_Window* window);
 
 }  // namespace host
