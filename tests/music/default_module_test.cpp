@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "card_setup.h"
 #include "music/modfile.h"
 #include "music/modplay.h"
 #include "pc/file.h"
@@ -32,12 +33,7 @@ std::string default_module() {
 
 class DefaultModule : public ::testing::Test {
  protected:
-  void SetUp() override {
-    card().power_on(ultrasound::CardSettings{});
-    Ultra_Config = {0x240, 1, 1, 11, 5};
-    Ultra_Installed = true;
-    ASSERT_TRUE(UltraOpen(Ultra_Config, 14));
-  }
+  void SetUp() override { korb_test::open_card_for_music(); }
   void TearDown() override {
     StopMod();
     ShutMODPlay();

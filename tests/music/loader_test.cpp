@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "card_setup.h"
 #include "mod_builder.h"
 #include "music/modfile.h"
 #include "support/scratch_dir.h"
@@ -27,10 +28,7 @@ class LoaderTest : public ::testing::Test {
   void TearDown() override { card().power_on(ultrasound::CardSettings{}); }
 
   static void power_on(const ultrasound::CardSettings& settings) {
-    card().power_on(settings);
-    Ultra_Config = {0x240, 1, 1, 11, 5};
-    Ultra_Installed = true;
-    ASSERT_TRUE(UltraOpen(Ultra_Config, 14));
+    korb_test::open_card_for_music(settings);
   }
 
   static uint32_t dram_size() { return card().dram().size(); }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "card_setup.h"
 #include "mod_builder.h"
 #include "music/modfile.h"
 #include "ultrasound/card.h"
@@ -32,12 +33,7 @@ std::vector<int8_t> sine_sample(int periods) {
 
 class PlacedLoop : public ::testing::TestWithParam<uint32_t> {
  protected:
-  void SetUp() override {
-    card().power_on(ultrasound::CardSettings{});
-    Ultra_Config = {0x240, 1, 1, 11, 5};
-    Ultra_Installed = true;
-    ASSERT_TRUE(UltraOpen(Ultra_Config, 14));
-  }
+  void SetUp() override { korb_test::open_card_for_music(); }
   void TearDown() override { card().power_on(ultrasound::CardSettings{}); }
 };
 
