@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -187,14 +188,11 @@ void PrintTo(const WindowCase& c, std::ostream* os) {
 
 class WindowSignals : public ::testing::TestWithParam<WindowCase> {
  protected:
-  static void SetUpTestSuite() { xvfb_ = new korb_test::Xvfb(); }
-  static void TearDownTestSuite() {
-    delete xvfb_;
-    xvfb_ = nullptr;
-  }
-  static korb_test::Xvfb* xvfb_;
+  static void SetUpTestSuite() { xvfb_ = std::make_unique<korb_test::Xvfb>(); }
+  static void TearDownTestSuite() { xvfb_.reset(); }
+  static std::unique_ptr<korb_test::Xvfb> xvfb_;
 };
-korb_test::Xvfb* WindowSignals::xvfb_ = nullptr;
+std::unique_ptr<korb_test::Xvfb> WindowSignals::xvfb_;
 
 const std::string kSilent = shell_quote(KORB_WINDOW_SILENT);
 const std::string kMusic = shell_quote(KORB_WINDOW_MUSIC);
