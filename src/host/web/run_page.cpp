@@ -1,0 +1,53 @@
+#include "host/web/run_page.h"
+
+#include <string>
+#include <vector>
+
+#include "host/common/errors.h"
+#include "host/common/settings.h"
+#include "host/web/page.h"
+#include "host/web/web_host.h"
+
+namespace host {
+
+namespace {
+
+// Seeds are times of day in milliseconds, as the machine's clock counts them.
+constexpr int64_t kMsPerDay = 24LL * 3600 * 1000;
+
+// The settings the address makes; an error text for a bad seed.
+bool settings_from_page(const page::Options& options, Settings& settings, std::string& error) {
+  if (!options.seed) return true;
+  std::string setting_error;
+  if (!apply_setting(settings, "SEED", *options.seed, setting_error) || *settings.seed < 0 ||
+      *settings.seed >= kMsPerDay) {
+    error = "?seed=" + *options.seed + ": the seed is a time of day in milliseconds, " +
+            "a whole number from 0 to " + std::to_string(kMsPerDay - 1);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int run_in_page(const Program& music, const Program& silent, int argc, char** argv) {
+  const page::Options options = page::options();
+  Settings settings;
+  std::string error;
+  if (!settings_from_page(options, settings, error)) {
+    page::fail(error);
+    page::ended(kExitUsage);
+    return kExitUsage;
+  }
+  ProgramRunner runner(settings);
+  const bool sound = !options.silent && options.audio;
+  WebHost web(options, runner.console(), sound ? &runner.audio() : nullptr);
+  // Without an audio output the card cannot be opened; the program then says so itself.
+  const int code = runner.run(options.silent ? silent : music,
+                              std::vector<std::string>(argv + 1, argv + argc), web, sound);
+  web.finish();
+  page::ended(code);
+  return code;
+}
+
+}  // namespace host
