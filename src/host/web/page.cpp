@@ -28,6 +28,7 @@ EM_JS(void, korb_frame_hash, (double number, const char* hex), {
 EM_JS(void, korb_audio, (const int16_t* samples, int frames, double first, int rate), {
   Module.korbPage.audio(HEAP16.subarray(samples >> 1, (samples >> 1) + frames * 2), first, rate);
 });
+EM_JS(bool, korb_must_wait, (double time_ms), { return Module.korbPage.mustWait(time_ms); });
 EM_ASYNC_JS(void, korb_wait, (double time_ms), { await Module.korbPage.wait(time_ms); });
 EM_JS(void, korb_output, (const char* bytes, int length), {
   Module.korbPage.output(HEAPU8.slice(bytes, bytes + length));
@@ -78,7 +79,8 @@ void audio(const int16_t* samples, size_t frames, uint64_t first, uint32_t rate)
 }
 
 void wait(int64_t time_ns) {
-  korb_wait(ms(time_ns));
+  // Most steps need no wait: only the ones that do unwind the program to the browser.
+  if (korb_must_wait(ms(time_ns))) korb_wait(ms(time_ns));
 }
 
 void output(std::string_view bytes) {
