@@ -9,8 +9,8 @@ source "$ROOT/scripts/packages.sh"
 MODULE=/usr/share/games/tecnoballz/musics/mon-lapin_reg-zbb.mod
 SITE="$ROOT/build-web"
 
-install_missing build-essential cmake ninja-build zlib1g-dev libxxhash-dev console-setup-linux emscripten \
-  node-acorn python3 tecnoballz-data
+install_missing build-essential cmake ninja-build zlib1g-dev libxxhash-dev console-setup-linux \
+  emscripten node-acorn python3 tecnoballz-data
 
 # The build-time generators (fonts, pictures) are native programs: they run in a native
 # build of their own, and the web build compiles what they write.

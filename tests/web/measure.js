@@ -9,14 +9,15 @@ import zlib from 'node:zlib';
 
 import {korb, launchBrowser, openPage, serveSite, site, startShow} from './browser.js';
 
-const FILES = ['index.html', 'korb-page.js', 'korb-audio.js', 'korb.js', 'korb.wasm'];
 // Last frame of each scene in the show: sphere, dots, bouncing balls, logos.
 const SCENES = [['sphere', 1000], ['dots', 2954], ['balls', 3725], ['logos', 4425]];
 
+// The page, its scripts and the programs' module (not the music, data.ZEB).
 function sizes() {
   let raw = 0;
   let gz = 0;
-  for (const name of FILES) {
+  const files = fs.readdirSync(site).filter((n) => /\.(html|js|wasm)$/.test(n)).sort();
+  for (const name of files) {
     const bytes = fs.readFileSync(path.join(site, name));
     const packed = zlib.gzipSync(bytes, {level: 9}).length;
     raw += bytes.length;
