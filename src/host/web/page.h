@@ -1,4 +1,4 @@
-// The page the web host runs in (web/korb-page.js): what it asks of the run, where pictures,
+// The page the web host runs in (web/korb-run.js): what it asks of the run, where pictures,
 // sound and text go, and the waits that hand the browser back its thread. Everything here
 // calls into the page's script.
 #pragma once
