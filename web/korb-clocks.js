@@ -62,11 +62,15 @@ export class Sound {
 
   audible() {
     const head = this.ctx.currentTime;
-    const ts = this.ctx.getOutputTimestamp();
-    if (!ts.performanceTime || this.ctx.state !== 'running') {
-      return head - this.ctx.baseLatency - (this.ctx.outputLatency || 0);
-    }
+    // Where the browser does not say when the output is heard, it is estimated.
+    const ts = this.ctx.getOutputTimestamp ? this.ctx.getOutputTimestamp() : {};
+    if (!ts.performanceTime || this.ctx.state !== 'running') return head - this.latency();
     return Math.min(head, ts.contextTime + (performance.now() - ts.performanceTime) / 1000);
+  }
+
+  // Seconds from the audio thread's rendering to the output.
+  latency() {
+    return (this.ctx.baseLatency || 0) + (this.ctx.outputLatency || 0);
   }
 
   // False once the audio thread has not moved on for a while (no output device).
@@ -90,7 +94,7 @@ export class Sound {
 
   // From the sound's rendering to the listener's ear, with `lead` of it waiting to be played.
   latencyMs(lead) {
-    return (lead + this.ctx.baseLatency + (this.ctx.outputLatency || 0)) * 1000;
+    return (lead + this.latency()) * 1000;
   }
 
   post(message, transfer = []) {

@@ -102,7 +102,9 @@ async function load() {
     return;
   }
   korb.options = options;
-  const wasm = WebAssembly.compileStreaming(fetch('korb.wasm'));
+  // Compiled while it arrives where the server names its type (application/wasm).
+  const wasm = WebAssembly.compileStreaming(fetch('korb.wasm')).catch(
+    () => fetch('korb.wasm').then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)));
   const music = options.silent ? Promise.resolve(null) :
                                  fetch('data.ZEB').then((r) => (r.ok ? r.arrayBuffer() : null),
                                                         () => null);
