@@ -4,6 +4,6 @@
 #include "show/program.h"
 
 int main(int argc, char** argv) {
-  return host::run_in_page({"INTRO_KORB", intro_korb_program},
-                           {"INTRO_KORB_SILENT", intro_korb_silent_program}, argc, argv);
+  return host::run_in_page({"INTRO_KORB", intro_korb_program, "data.ZEB"},
+                           {"INTRO_KORB_SILENT", intro_korb_silent_program, {}}, argc, argv);
 }

@@ -42,8 +42,3 @@ foreach(source ${page_sources})
   list(APPEND page_outputs ${KORB_SITE_DIR}/${name})
 endforeach()
 add_custom_target(korb_page ALL DEPENDS ${page_outputs})
-
-# The sphere scene names its frame counter `time`, as the C library names a function that
-# emscripten's C++ headers declare globally: keep that declaration out of its way.
-set_source_files_properties(${CMAKE_SOURCE_DIR}/src/scenes/sphere/sphere.cpp PROPERTIES
-  COMPILE_OPTIONS "-include;${CMAKE_SOURCE_DIR}/cmake/web/time_aside.h")

@@ -4,9 +4,8 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$ROOT/scripts/packages.sh"
-
-# The module the page plays (served beside it as data.ZEB), the play command's.
-MODULE=/usr/share/games/tecnoballz/musics/mon-lapin_reg-zbb.mod
+# The module the page plays, served beside it as data.ZEB: the play command's.
+source "$ROOT/scripts/module.sh"
 SITE="$ROOT/build-web"
 
 install_missing build-essential cmake ninja-build zlib1g-dev libxxhash-dev console-setup-linux \
@@ -23,7 +22,7 @@ export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 emcmake cmake -S "$ROOT" -B "$SITE/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DKORB_GENERATED_DIR="$SITE/tools/generated" -DKORB_SITE_DIR="$SITE" >&2
 cmake --build "$SITE/cmake" -j2 >&2
-if [ -f "$MODULE" ]; then cp "$MODULE" "$SITE/data.ZEB"; fi
+cp "$DEFAULT_MODULE" "$SITE/data.ZEB"
 
 [ "${NO_SERVE:-0}" = 1 ] && exit 0
 PORT="${PORT:-8000}"

@@ -12,20 +12,12 @@ namespace host {
 
 namespace {
 
-// Seeds are times of day in milliseconds, as the machine's clock counts them.
-constexpr int64_t kMsPerDay = 24LL * 3600 * 1000;
-
 // The settings the address makes; an error text for a bad seed.
 bool settings_from_page(const page::Options& options, Settings& settings, std::string& error) {
   if (!options.seed) return true;
-  std::string setting_error;
-  if (!apply_setting(settings, "SEED", *options.seed, setting_error) || *settings.seed < 0 ||
-      *settings.seed >= kMsPerDay) {
-    error = "?seed=" + *options.seed + ": the seed is a time of day in milliseconds, " +
-            "a whole number from 0 to " + std::to_string(kMsPerDay - 1);
-    return false;
-  }
-  return true;
+  settings.seed = parse_seed(*options.seed);
+  if (!settings.seed) error = "?seed=" + *options.seed + ": the seed is " + seed_range_text();
+  return settings.seed.has_value();
 }
 
 }  // namespace
@@ -39,7 +31,7 @@ int run_in_page(const Program& music, const Program& silent, int argc, char** ar
     page::ended(kExitUsage);
     return kExitUsage;
   }
-  ProgramRunner runner(settings);
+  ProgramRunner runner(settings, options.silent ? "intro_korb_silent" : "intro_korb");
   const bool sound = !options.silent && options.audio;
   WebHost web(options, runner.console(), sound ? &runner.audio() : nullptr);
   // Without an audio output the card cannot be opened; the program then says so itself.
