@@ -9,7 +9,7 @@ source "$ROOT/scripts/module.sh"
 SITE="$ROOT/build-web"
 
 install_missing build-essential cmake ninja-build zlib1g-dev libxxhash-dev console-setup-linux \
-  emscripten node-acorn python3 tecnoballz-data
+  emscripten node-acorn python3 "$DEFAULT_MODULE_PACKAGE"
 
 # The build-time generators (fonts, pictures) are native programs: they run in a native
 # build of their own, and the web build compiles what they write.
