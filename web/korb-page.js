@@ -145,7 +145,7 @@ async function start() {
       sound = new Sound(soundStatus);  // inside the gesture
       await sound.open();
     } catch (e) {
-      console.warn(`intro_korb: no audio output: ${e.message}`);
+      console.warn(`intro_korb: no audio output (${e.message}): the music plays unheard`);
       sound = null;
     }
   }

@@ -104,7 +104,7 @@ export class Run {
   // What the module calls.
   bridge() {
     return {
-      options: {...this.options, audio: !!this.sound},
+      options: this.options,
       show: (pixels, width, height, number, ms) => this.show(pixels, width, height, number, ms),
       frameHash: (number, hex) => {
         this.korb.hashes[number] = hex;
@@ -225,7 +225,7 @@ export class Run {
 
   // The audio clock stands still (no output device): the show goes on by the page's clock.
   withoutSound() {
-    console.warn('intro_korb: the audio output does not run; the show goes on without sound');
+    console.warn('intro_korb: the audio output does not run: the music plays unheard');
     this.sound.post({type: 'end'});
     const clock = new WallClock();
     if (this.anchor) this.anchor.at += clock.head() - this.clock.head();

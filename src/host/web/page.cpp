@@ -10,7 +10,7 @@
 // clang-format off
 EM_JS(int, korb_option_flags, (), {
   const o = Module.korbPage.options;
-  return (o.silent ? 1 : 0) | (o.audio ? 2 : 0) | (o.hashes ? 4 : 0);
+  return (o.silent ? 1 : 0) | (o.hashes ? 2 : 0);
 });
 EM_JS(double, korb_option_max_frames, (), { return Module.korbPage.options.frames || 0; });
 EM_JS(char*, korb_option_seed, (), {
@@ -54,8 +54,7 @@ Options options() {
   Options o;
   const int flags = korb_option_flags();
   o.silent = flags & 1;
-  o.audio = flags & 2;
-  o.hashes = flags & 4;
+  o.hashes = flags & 2;
   o.max_frames = uint64_t(korb_option_max_frames());
   if (char* seed = korb_option_seed()) {
     o.seed = seed;

@@ -16,7 +16,6 @@ namespace host::page {
 // What the page's address asked for.
 struct Options {
   bool silent = false;              // ?silent: the program without the music
-  bool audio = false;               // the page has an audio output for the sound card
   bool hashes = false;              // ?hashes: log the hash of every composed frame
   uint64_t max_frames = 0;          // ?frames=N: end the program after frame N (0: never)
   std::optional<std::string> seed;  // ?seed=N as written

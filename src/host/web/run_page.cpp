@@ -32,11 +32,10 @@ int run_in_page(const Program& music, const Program& silent, int argc, char** ar
     return kExitUsage;
   }
   ProgramRunner runner(settings, options.silent ? "intro_korb_silent" : "intro_korb");
-  const bool sound = !options.silent && options.audio;
-  WebHost web(options, runner.console(), sound ? &runner.audio() : nullptr);
-  // Without an audio output the card cannot be opened; the program then says so itself.
+  // The card runs in step with the show whether or not the page has an audio output.
+  WebHost web(options, runner.console(), options.silent ? nullptr : &runner.audio());
   const int code = runner.run(options.silent ? silent : music,
-                              std::vector<std::string>(argv + 1, argv + argc), web, sound);
+                              std::vector<std::string>(argv + 1, argv + argc), web);
   web.finish();
   page::ended(code);
   return code;
