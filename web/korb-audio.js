@@ -91,8 +91,8 @@ class KorbOutput extends AudioWorkletProcessor {
     this.peak = Math.max(this.peak, peak);
     this.unreported += n;
     if (this.unreported >= REPORT_FRAMES) {
-      this.port.postMessage({peak: this.peak, gaps: this.gaps, gapRuns: this.gapRuns,
-                            frame: currentFrame});
+      this.port.postMessage(
+          {peak: this.peak, gaps: this.gaps, gapRuns: this.gapRuns, frame: currentFrame});
       this.peak = 0;
       this.unreported = 0;
     }

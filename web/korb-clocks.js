@@ -12,17 +12,11 @@ export class WallClock {
     this.pausedAt = null;
   }
 
-  seconds() {
-    return ((this.pausedAt ?? performance.now()) - this.pausedMs) / 1000;
-  }
+  seconds() { return ((this.pausedAt ?? performance.now()) - this.pausedMs) / 1000; }
 
-  head() {
-    return this.seconds();
-  }
+  head() { return this.seconds(); }
 
-  audible() {
-    return this.seconds();
-  }
+  audible() { return this.seconds(); }
 
   pause() {
     if (this.pausedAt === null) this.pausedAt = performance.now();
@@ -49,16 +43,14 @@ export class Sound {
 
   async open() {
     await this.ctx.audioWorklet.addModule('korb-audio.js');
-    this.node = new AudioWorkletNode(this.ctx, 'korb-output',
-                                     {numberOfInputs: 0, outputChannelCount: [2]});
+    this.node =
+        new AudioWorkletNode(this.ctx, 'korb-output', {numberOfInputs: 0, outputChannelCount: [2]});
     this.node.connect(this.ctx.destination);
     this.node.port.onmessage = (event) => this.status(event.data);
     await this.ctx.resume();
   }
 
-  head() {
-    return this.ctx.currentTime;
-  }
+  head() { return this.ctx.currentTime; }
 
   audible() {
     const head = this.ctx.currentTime;
@@ -69,9 +61,7 @@ export class Sound {
   }
 
   // Seconds from the audio thread's rendering to the output.
-  latency() {
-    return (this.ctx.baseLatency || 0) + (this.ctx.outputLatency || 0);
-  }
+  latency() { return (this.ctx.baseLatency || 0) + (this.ctx.outputLatency || 0); }
 
   // False once the audio thread has not moved on for a while (no output device).
   moving() {
@@ -83,9 +73,7 @@ export class Sound {
     return performance.now() - this.lastHeadAt < AUDIO_STALL_MS;
   }
 
-  pause() {
-    this.ctx.suspend();
-  }
+  pause() { this.ctx.suspend(); }
 
   resume() {
     this.ctx.resume();
@@ -93,11 +81,7 @@ export class Sound {
   }
 
   // From the sound's rendering to the listener's ear, with `lead` of it waiting to be played.
-  latencyMs(lead) {
-    return (lead + this.latency()) * 1000;
-  }
+  latencyMs(lead) { return (lead + this.latency()) * 1000; }
 
-  post(message, transfer = []) {
-    this.node.port.postMessage(message, transfer);
-  }
+  post(message, transfer = []) { this.node.port.postMessage(message, transfer); }
 }

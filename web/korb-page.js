@@ -5,7 +5,7 @@
 // curious what happens.
 
 import {Sound} from './korb-clocks.js';
-import {LEAD_AUDIO_S, Run, hidden} from './korb-run.js';
+import {hidden, LEAD_AUDIO_S, Run} from './korb-run.js';
 
 // The sound card's setting, as the play command sets it.
 const ULTRASND = '240,1,1,11,5';
@@ -19,18 +19,25 @@ const fullscreenButton = document.getElementById('fullscreen');
 const korb = {
   state: 'loading',  // loading, ready, starting, running, ended, failed
   options: null,
-  frames: 0,  // frames the program composed (retraces it waited for)
-  shown: 0,  // number of the last composed frame drawn on the canvas
+  frames: 0,   // frames the program composed (retraces it waited for)
+  shown: 0,    // number of the last composed frame drawn on the canvas
   hashes: [],  // with ?hashes: the hash of frame n at [n], as the recorder's --hash-log
-  keys: [],  // for each key the program got: the frame after which it went in
+  keys: [],    // for each key the program got: the frame after which it went in
   stdout: '',
   exitCode: null,
   finalText: null,  // the text page at the program's end, as the recorder's final.txt
   error: null,
   timing: {ready: null, start: null, firstFrame: null},  // performance.now() of each
   work: {programMs: 0, presentMs: 0, emulatedMs: 0, longestStepMs: 0, longestStepAtMs: 0},
-  audio: {running: false, rate: 0, latencyMs: null, peak: 0, recentPeak: 0, gapFrames: 0,
-          gapsAtMs: []},
+  audio: {
+    running: false,
+    rate: 0,
+    latencyMs: null,
+    peak: 0,
+    recentPeak: 0,
+    gapFrames: 0,
+    gapsAtMs: []
+  },
   sync: {presented: 0, maxLagMs: 0, late: 0},
 };
 window.korb = korb;
@@ -80,7 +87,7 @@ function readOptions(search) {
 }
 
 let options;
-let wasmModule = null;  // compiled once, instantiated for every run
+let wasmModule = null;   // compiled once, instantiated for every run
 let moduleBytes = null;  // data.ZEB, or null: the show then plays without its music
 let sound = null;
 let run = null;
@@ -103,11 +110,14 @@ async function load() {
   }
   korb.options = options;
   // Compiled while it arrives where the server names its type (application/wasm).
-  const wasm = WebAssembly.compileStreaming(fetch('korb.wasm')).catch(
-    () => fetch('korb.wasm').then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)));
-  const music = options.silent ? Promise.resolve(null) :
-                                 fetch('data.ZEB').then((r) => (r.ok ? r.arrayBuffer() : null),
-                                                        () => null);
+  const wasm = WebAssembly.compileStreaming(fetch('korb.wasm'))
+                   .catch(
+                       () => fetch('korb.wasm')
+                                 .then((r) => r.arrayBuffer())
+                                 .then((b) => WebAssembly.compile(b)));
+  const music = options.silent ?
+      Promise.resolve(null) :
+      fetch('data.ZEB').then((r) => (r.ok ? r.arrayBuffer() : null), () => null);
   try {
     wasmModule = await wasm;
     const bytes = await music;
@@ -134,10 +144,11 @@ async function start() {
   korb.state = 'starting';
   say('');
   korb.timing.start = performance.now();
-  Object.assign(korb, {frames: 0, shown: 0, hashes: [], keys: [], stdout: '', exitCode: null,
-                       finalText: null});
-  Object.assign(korb.work,
-                {programMs: 0, presentMs: 0, emulatedMs: 0, longestStepMs: 0, longestStepAtMs: 0});
+  Object.assign(
+      korb,
+      {frames: 0, shown: 0, hashes: [], keys: [], stdout: '', exitCode: null, finalText: null});
+  Object.assign(
+      korb.work, {programMs: 0, presentMs: 0, emulatedMs: 0, longestStepMs: 0, longestStepAtMs: 0});
   Object.assign(korb.audio, {peak: 0, recentPeak: 0, gapFrames: 0, gapsAtMs: []});
   Object.assign(korb.sync, {presented: 0, maxLagMs: 0, late: 0});
   if (!options.silent && !sound) {
@@ -184,13 +195,11 @@ function toggleFullscreen() {
   }
 }
 
-function canStart() {
-  return korb.state === 'ready' || (korb.state === 'ended' && run.over);
-}
+function canStart() { return korb.state === 'ready' || (korb.state === 'ended' && run.over); }
 
 // Keys that start nothing: on their own they are no gesture that lets sound play.
-const NOT_A_START = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock',
-                             'NumLock', 'ScrollLock', 'Escape']);
+const NOT_A_START = new Set(
+    ['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'NumLock', 'ScrollLock', 'Escape']);
 
 // Ahead of the module's own listener: F11, and the key that starts the show, which the
 // program never sees (a waiting key would shorten its scenes).

@@ -42,9 +42,7 @@ function sleep(ms) {
   });
 }
 
-export function hidden() {
-  return document.visibilityState === 'hidden';
-}
+export function hidden() { return document.visibilityState === 'hidden'; }
 
 function whenVisible() {
   return new Promise((resolve) => {
@@ -59,9 +57,7 @@ function whenVisible() {
 
 // Pictures waiting to be drawn, reused so that the show makes no garbage.
 class PicturePool {
-  constructor() {
-    this.free = new Map();
-  }
+  constructor() { this.free = new Map(); }
 
   take(width, height) {
     const list = this.free.get(`${width}x${height}`);
@@ -95,7 +91,7 @@ export class Run {
     this.lastYield = performance.now();
     this.lastMs = 0;
     this.ended = false;
-    this.over = false;  // ended, and its last screen drawn
+    this.over = false;       // ended, and its last screen drawn
     this.interval = 1 / 60;  // between two animation frames, measured
     this.lastFrameTime = null;
     if (sound) sound.post({type: 'reset'});
@@ -121,13 +117,9 @@ export class Run {
   }
 
   // The program starts (or goes on after a wait) now.
-  resume() {
-    this.resumedAt = performance.now();
-  }
+  resume() { this.resumedAt = performance.now(); }
 
-  due(ms) {
-    return this.anchor.at + (ms - this.anchor.ms) / 1000;
-  }
+  due(ms) { return this.anchor.at + (ms - this.anchor.ms) / 1000; }
 
   setAnchor(ms, at) {
     this.anchor = {ms, at};
@@ -205,7 +197,7 @@ export class Run {
 
   async wait(ms) {
     this.flushAudio();
-    for (let yielded = false; ; yielded = true) {
+    for (let yielded = false;; yielded = true) {
       if (hidden()) {
         await whenVisible();
         continue;
@@ -239,7 +231,8 @@ export class Run {
     let text = '';
     for (const b of bytes) text += String.fromCharCode(b);
     this.korb.stdout += text;
-    for (const line of text.split(/\r?\n/)) if (line.trim()) console.log(line);
+    for (const line of text.split(/\r?\n/))
+      if (line.trim()) console.log(line);
   }
 
   finalScreen(pixels, width, height, text) {

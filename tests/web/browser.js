@@ -8,7 +8,6 @@ import os from 'node:os';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {promisify} from 'node:util';
-
 import puppeteer from 'puppeteer-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -52,9 +51,16 @@ export async function launchBrowser() {
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
     args: [
-      '--no-sandbox', '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      `--user-data-dir=${profile}`, '--window-size=1024,768',
+      '--no-sandbox',
+      '--headless',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      `--user-data-dir=${profile}`,
+      '--window-size=1024,768',
     ],
   });
   return {
@@ -84,12 +90,11 @@ export async function openPage(browser, base, query = '') {
 export async function startShow(page) {
   await page.waitForFunction(() => window.korb.state === 'ready');
   await page.mouse.click(512, 384);
-  await page.waitForFunction(() => window.korb.state !== 'ready' && window.korb.state !== 'starting');
+  await page.waitForFunction(
+      () => window.korb.state !== 'ready' && window.korb.state !== 'starting');
 }
 
-export function korb(page) {
-  return page.evaluate(() => window.korb);
-}
+export function korb(page) { return page.evaluate(() => window.korb); }
 
 // Waits until the page's expression is true, polling; the show runs in real time.
 export async function until(page, fn, arg, timeout = 180000) {
@@ -104,8 +109,9 @@ export async function record(name, options, programArgs = []) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), `korb-web-${name}-`));
   const module = path.join(site, 'data.ZEB');
   if (fs.existsSync(module)) fs.copyFileSync(module, path.join(dir, 'data.ZEB'));
-  await run(recorder, [...options, '--hash-log', 'hash.log', '--', ...programArgs],
-            {cwd: dir, env: {...process.env, ULTRASND: '240,1,1,11,5'}, maxBuffer: 1 << 24});
+  await run(
+      recorder, [...options, '--hash-log', 'hash.log', '--', ...programArgs],
+      {cwd: dir, env: {...process.env, ULTRASND: '240,1,1,11,5'}, maxBuffer: 1 << 24});
   const hashes = [];
   for (const line of fs.readFileSync(path.join(dir, 'hash.log'), 'utf8').split('\n')) {
     const [n, mode, , , hash] = line.split(' ');

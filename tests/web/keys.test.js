@@ -7,7 +7,7 @@ import {korb, launchBrowser, openPage, record, serveSite, until} from './browser
 
 const SEED = 77;
 const DOTS = 1001;  // the dots scene's first frame (after the sphere's 1000)
-const AFTER = 60;  // frames compared after the key
+const AFTER = 60;   // frames compared after the key
 
 let server;
 let chromium;
@@ -42,10 +42,12 @@ test('the key that starts the show is not the program\'s', () => {
 test('a key in the dots scene ends it as in the native show', async () => {
   const key = seen.keys[0];
   assert.ok(key > DOTS && key < DOTS + 1954, `key at frame ${key}`);
-  const native = await record('keys', ['--silent', '--seed', String(SEED), '--key-at', String(key),
-                                       '--max-frames', String(key + AFTER)]);
+  const native = await record('keys', [
+    '--silent', '--seed', String(SEED), '--key-at', String(key), '--max-frames', String(key + AFTER)
+  ]);
   // The scene ends two frames after the key: the bouncing balls (mode 0d) follow.
   assert.equal(native.hashes[key + 1].mode, '12');
   assert.equal(native.hashes[key + 3].mode, '0d');
-  for (let n = 1; n <= key + AFTER; ++n) assert.equal(seen.hashes[n], native.hashes[n].hash, `frame ${n}`);
+  for (let n = 1; n <= key + AFTER; ++n)
+    assert.equal(seen.hashes[n], native.hashes[n].hash, `frame ${n}`);
 });

@@ -29,8 +29,11 @@ function sizes() {
 
 // A process and all its descendants.
 function processTree(pid) {
-  const rows = execFileSync('ps', ['-eo', 'pid=,ppid=']).toString().trim().split('\n')
-                 .map((l) => l.trim().split(/\s+/));
+  const rows = execFileSync('ps', ['-eo', 'pid=,ppid='])
+                   .toString()
+                   .trim()
+                   .split('\n')
+                   .map((l) => l.trim().split(/\s+/));
   const tree = new Set([String(pid)]);
   for (let grew = true; grew;) {
     grew = false;
@@ -80,30 +83,39 @@ const chromium = await launchBrowser();
 const {page} = await openPage(chromium.browser, server.url, process.argv[2] || '?seed=77');
 await startShow(page);
 const pid = chromium.browser.process().pid;
-let mark = {work: {programMs: 0, presentMs: 0, emulatedMs: 0}, cpu: cpuSeconds(pid), wall: Date.now()};
+let mark = {
+  work: {programMs: 0, presentMs: 0, emulatedMs: 0},
+  cpu: cpuSeconds(pid),
+  wall: Date.now()
+};
 for (const [name, last] of SCENES) {
-  await page.waitForFunction((n) => window.korb.frames >= n || window.korb.state === 'ended',
-                             {timeout: 120000, polling: 50}, last);
+  await page.waitForFunction(
+      (n) => window.korb.frames >= n || window.korb.state === 'ended',
+      {timeout: 120000, polling: 50}, last);
   const k = await korb(page);
   const now = {work: k.work, cpu: cpuSeconds(pid), wall: Date.now()};
   const emulated = (now.work.emulatedMs - mark.work.emulatedMs) / 1000;
   const per = (ms) => (ms / emulated).toFixed(1);
-  console.log(`${name.padEnd(7)} ${emulated.toFixed(1)} emulated s: program ` +
-              `${per(now.work.programMs - mark.work.programMs)} ms/s, drawing ` +
-              `${per(now.work.presentMs - mark.work.presentMs)} ms/s; the page's thread ` +
-              `${per((now.cpu.main - mark.cpu.main) * 1000)} CPU ms/s; the browser ` +
-              `${(((now.cpu.all - mark.cpu.all) / (now.wall - mark.wall)) * 1e6).toFixed(0)} CPU ms/s`);
+  console.log(
+      `${name.padEnd(7)} ${emulated.toFixed(1)} emulated s: program ` +
+      `${per(now.work.programMs - mark.work.programMs)} ms/s, drawing ` +
+      `${per(now.work.presentMs - mark.work.presentMs)} ms/s; the page's thread ` +
+      `${per((now.cpu.main - mark.cpu.main) * 1000)} CPU ms/s; the browser ` +
+      `${(((now.cpu.all - mark.cpu.all) / (now.wall - mark.wall)) * 1e6).toFixed(0)} CPU ms/s`);
   mark = now;
 }
 await page.waitForFunction(() => window.korb.state === 'ended', {timeout: 60000});
 const k = await korb(page);
-console.log(`load to ready ${k.timing.ready.toFixed(0)} ms; gesture at ` +
-            `${k.timing.start.toFixed(0)} ms, first frame ${(k.timing.firstFrame -
-            k.timing.start).toFixed(0)} ms after it`);
-console.log(`audio: latency ${k.audio.latencyMs?.toFixed(0)} ms, peak ${k.audio.peak.toFixed(3)}, ` +
-            `gap frames ${k.audio.gapFrames} at ${k.audio.gapsAtMs.map((t) => t.toFixed(0))} ms`);
-console.log(`sync: ${k.sync.presented} pictures, the most behind the sound ` +
-            `${k.sync.maxLagMs.toFixed(1)} ms, ${k.sync.late} late`);
+console.log(
+    `load to ready ${k.timing.ready.toFixed(0)} ms; gesture at ` +
+    `${k.timing.start.toFixed(0)} ms, first frame ${
+        (k.timing.firstFrame - k.timing.start).toFixed(0)} ms after it`);
+console.log(
+    `audio: latency ${k.audio.latencyMs?.toFixed(0)} ms, peak ${k.audio.peak.toFixed(3)}, ` +
+    `gap frames ${k.audio.gapFrames} at ${k.audio.gapsAtMs.map((t) => t.toFixed(0))} ms`);
+console.log(
+    `sync: ${k.sync.presented} pictures, the most behind the sound ` +
+    `${k.sync.maxLagMs.toFixed(1)} ms, ${k.sync.late} late`);
 console.log(`longest step ${k.work.longestStepMs.toFixed(1)} ms at ${k.work.longestStepAtMs} ms`);
 await chromium.close();
 server.close();

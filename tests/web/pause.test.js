@@ -10,11 +10,11 @@ const seen = {};
 
 function sample(page) {
   return page.evaluate(() => ({
-    frames: window.korb.frames,
-    peak: window.korb.audio.recentPeak,
-    time: performance.now(),
-    visibility: document.visibilityState,
-  }));
+                         frames: window.korb.frames,
+                         peak: window.korb.audio.recentPeak,
+                         time: performance.now(),
+                         visibility: document.visibilityState,
+                       }));
 }
 
 before(async () => {
@@ -52,6 +52,7 @@ test('a hidden page holds the show', () => {
 test('shown again, the show goes on at its pace', () => {
   assert.deepEqual(seen.errors, []);
   assert.equal(seen.later.visibility, 'visible');
-  const rate = ((seen.later.frames - seen.shown.frames) * 1000) / (seen.later.time - seen.shown.time);
+  const rate =
+      ((seen.later.frames - seen.shown.frames) * 1000) / (seen.later.time - seen.shown.time);
   assert.ok(Math.abs(rate - 70.086) / 70.086 < 0.05, `${rate.toFixed(2)} frames/s`);
 });

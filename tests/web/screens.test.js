@@ -4,8 +4,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
 
-import {korb, launchBrowser, openPage, record, screenshot, serveSite, startShow, until}
-  from './browser.js';
+import {korb, launchBrowser, openPage, record, screenshot, serveSite, startShow, until} from './browser.js';
 
 let server;
 let chromium;
@@ -28,8 +27,9 @@ async function runPage(query) {
   return {page, errors, seen: await korb(page)};
 }
 
-for (const [query, args, name] of [['?h', ['-h'], 'help'], ['?greetinx', ['-greetinx'], 'greetinx'],
-                                   ['?silent&h', ['-h'], 'silent-help']]) {
+for (const [query, args, name] of [
+         ['?h', ['-h'], 'help'], ['?greetinx', ['-greetinx'], 'greetinx'],
+         ['?silent&h', ['-h'], 'silent-help']]) {
   test(`${query} shows the program's text screen`, async () => {
     const {page, errors, seen} = await runPage(query);
     await screenshot(page, name);

@@ -6,8 +6,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
 
-import {korb, launchBrowser, openPage, record, screenshot, serveSite, startShow, until}
-  from './browser.js';
+import {korb, launchBrowser, openPage, record, screenshot, serveSite, startShow, until} from './browser.js';
 
 const SEED = 77;
 // A frame in each scene of the show: sphere, dots, bouncing balls, logos.
@@ -93,11 +92,14 @@ test('each scene shows a picture of its own', (t) => {
   for (let i = 1; i < pictures.length; ++i) assert.ok(!pictures[i].equals(pictures[i - 1]));
   const k = seen.korb;
   t.diagnostic(`screenshots in ${path.dirname(seen.end)}`);
-  t.diagnostic(`audio: peak ${k.audio.peak.toFixed(3)}, gap frames ${k.audio.gapFrames}, ` +
-               `latency ${k.audio.latencyMs.toFixed(0)} ms`);
-  t.diagnostic(`sync: ${k.sync.presented} pictures, the most behind the sound ` +
-               `${k.sync.maxLagMs.toFixed(1)} ms, ${k.sync.late} late`);
-  t.diagnostic(`work: program ${k.work.programMs.toFixed(0)} ms, drawing ` +
-               `${k.work.presentMs.toFixed(0)} ms for ${(k.work.emulatedMs / 1000).toFixed(1)} ` +
-               'emulated s');
+  t.diagnostic(
+      `audio: peak ${k.audio.peak.toFixed(3)}, gap frames ${k.audio.gapFrames}, ` +
+      `latency ${k.audio.latencyMs.toFixed(0)} ms`);
+  t.diagnostic(
+      `sync: ${k.sync.presented} pictures, the most behind the sound ` +
+      `${k.sync.maxLagMs.toFixed(1)} ms, ${k.sync.late} late`);
+  t.diagnostic(
+      `work: program ${k.work.programMs.toFixed(0)} ms, drawing ` +
+      `${k.work.presentMs.toFixed(0)} ms for ${(k.work.emulatedMs / 1000).toFixed(1)} ` +
+      'emulated s');
 });

@@ -16,8 +16,8 @@ before(async () => {
   server = await serveSite();
   chromium = await launchBrowser();
   let page;
-  ({page, errors} =
-     await openPage(chromium.browser, server.url, `?silent&seed=${SEED}&hashes&frames=${FRAMES}`));
+  ({page, errors} = await openPage(
+       chromium.browser, server.url, `?silent&seed=${SEED}&hashes&frames=${FRAMES}`));
   await startShow(page);
   await until(page, () => window.korb.state === 'ended');
   seen = await korb(page);
@@ -35,8 +35,9 @@ test('the silent program makes no sound', () => {
 });
 
 test('its frames are the native silent program\'s', async () => {
-  const native = await record('silent', ['--silent', '--seed', String(SEED), '--max-frames',
-                                         String(FRAMES)]);
+  const native =
+      await record('silent', ['--silent', '--seed', String(SEED), '--max-frames', String(FRAMES)]);
   assert.equal(seen.frames, FRAMES);
-  for (let n = 1; n <= FRAMES; ++n) assert.equal(seen.hashes[n], native.hashes[n].hash, `frame ${n}`);
+  for (let n = 1; n <= FRAMES; ++n)
+    assert.equal(seen.hashes[n], native.hashes[n].hash, `frame ${n}`);
 });
