@@ -8,7 +8,7 @@
 #include "host/common/frame_hash.h"
 #include "host/common/png_writer.h"
 #include "host/common/signals.h"
-#include "host/headless/text_dump.h"
+#include "host/common/text_dump.h"
 
 namespace host {
 

@@ -1,4 +1,4 @@
-#include "host/headless/text_dump.h"
+#include "host/common/text_dump.h"
 
 #include "pc/cp437.h"
 

@@ -1,0 +1,107 @@
+#include "host/web/keyboard.h"
+
+#include <emscripten/html5.h>
+
+#include <array>
+#include <utility>
+
+namespace host {
+
+namespace {
+
+constexpr std::array<std::pair<std::string_view, Key>, 33> kNamedKeys = {{
+    {"Enter", Key::enter},
+    {"Escape", Key::escape},
+    {"Backspace", Key::backspace},
+    {"Tab", Key::tab},
+    {"ArrowUp", Key::up},
+    {"ArrowDown", Key::down},
+    {"ArrowLeft", Key::left},
+    {"ArrowRight", Key::right},
+    {"Home", Key::home},
+    {"End", Key::end},
+    {"PageUp", Key::page_up},
+    {"PageDown", Key::page_down},
+    {"Insert", Key::insert},
+    {"Delete", Key::del},
+    {"F1", Key::f1},
+    {"F2", Key::f2},
+    {"F3", Key::f3},
+    {"F4", Key::f4},
+    {"F5", Key::f5},
+    {"F6", Key::f6},
+    {"F7", Key::f7},
+    {"F8", Key::f8},
+    {"F9", Key::f9},
+    {"F10", Key::f10},
+    {"F11", Key::f11},
+    {"F12", Key::f12},
+    {"Shift", Key::modifier},
+    {"Control", Key::modifier},
+    {"Alt", Key::modifier},
+    {"AltGraph", Key::modifier},
+    {"Meta", Key::modifier},
+    {"CapsLock", Key::modifier},
+    {"NumLock", Key::modifier},
+}};
+
+// The one code point of a UTF-8 text, or nothing when it holds more or less than one.
+std::optional<char32_t> single_code_point(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  const auto lead = static_cast<unsigned char>(text[0]);
+  const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  if (text.size() != length) return std::nullopt;
+  if (length == 1) return lead;
+  char32_t c = lead & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) c = c << 6 | (static_cast<unsigned char>(text[i]) & 0x3F);
+  return c;
+}
+
+EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* event, void* keyboard) {
+  if (event->ctrlKey || event->metaKey) return EM_FALSE;
+  return static_cast<Keyboard*>(keyboard)->press(key_press_from_dom(event->key, event->altKey))
+             ? EM_TRUE
+             : EM_FALSE;
+}
+
+}  // namespace
+
+KeyPress key_press_from_dom(std::string_view key, bool alt) {
+  KeyPress press;
+  press.alt = alt;
+  for (const auto& [name, k] : kNamedKeys) {
+    if (key == name) {
+      press.key = k;
+      return press;
+    }
+  }
+  if (const auto c = single_code_point(key)) {
+    press.key = Key::character;
+    press.character = *c;
+  }
+  return press;
+}
+
+Keyboard::Keyboard() {
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, on_key_down);
+}
+
+Keyboard::~Keyboard() {
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
+}
+
+bool Keyboard::press(const KeyPress& press) {
+  const auto key = bios_key_for(press);
+  if (!key) return false;
+  if (waiting_.size() < kMaxWaiting) waiting_.push_back(*key);
+  return true;
+}
+
+std::optional<uint16_t> Keyboard::next() {
+  if (waiting_.empty()) return std::nullopt;
+  const uint16_t key = waiting_.front();
+  waiting_.pop_front();
+  return key;
+}
+
+}  // namespace host

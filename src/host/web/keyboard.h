@@ -1,0 +1,37 @@
+// Keystrokes typed in the page, for the program: the DOM's key names as the window host's
+// keys, turned into BIOS words by the same rule as in the window (bios_key_for).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string_view>
+
+#include "host/window/keys.h"
+
+namespace host {
+
+// The key a KeyboardEvent's `key` names ("a", "Enter", "ArrowUp", "F5", "Shift", ...).
+KeyPress key_press_from_dom(std::string_view key, bool alt);
+
+// Listens to the page's key presses from construction to destruction and keeps the BIOS
+// words of those meant for the program until it takes them. Keys with Ctrl or the system
+// key, and those that reach the program as nothing, stay with the browser.
+class Keyboard {
+ public:
+  Keyboard();
+  ~Keyboard();
+  Keyboard(const Keyboard&) = delete;
+  Keyboard& operator=(const Keyboard&) = delete;
+
+  std::optional<uint16_t> next();
+
+  // Takes a key press; true when it was the program's.
+  bool press(const KeyPress& press);
+
+ private:
+  static constexpr size_t kMaxWaiting = 64;
+  std::deque<uint16_t> waiting_;
+};
+
+}  // namespace host

@@ -1,0 +1,12 @@
+// The main of the web build: the program the page's address asks for, run in the page.
+#pragma once
+
+#include "host/common/run.h"
+
+namespace host {
+
+// Runs the music or the silent program with the command line argv[1..] and returns its
+// exit code, or 64 for a bad option in the address.
+int run_in_page(const Program& music, const Program& silent, int argc, char** argv);
+
+}  // namespace host

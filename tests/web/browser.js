@@ -1,0 +1,128 @@
+// What the browser tests share: the built site served on the loopback by a static file
+// server, Debian's Chromium headless on a fresh profile, and the native recorder to compare
+// with.
+import {execFile} from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import {fileURLToPath} from 'node:url';
+import {promisify} from 'node:util';
+import puppeteer from 'puppeteer-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const root = path.resolve(here, '../..');
+export const site = process.env.KORB_SITE || path.join(root, 'build-web');
+export const recorder = process.env.KORB_RECORDER || path.join(root, 'build/intro_korb_record');
+export const shots = path.join(site, 'shots');
+
+const types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.png': 'image/png',
+};
+
+// Serves the site folder as any static file server would; resolves to its address.
+export function serveSite() {
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://localhost');
+    const file = path.join(site, path.normalize(decodeURIComponent(url.pathname)));
+    const target = file.endsWith(path.sep) ? path.join(file, 'index.html') : file;
+    if (!target.startsWith(site) || !fs.existsSync(target) || fs.statSync(target).isDirectory()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, {'Content-Type': types[path.extname(target)] || 'application/octet-stream'});
+    fs.createReadStream(target).pipe(res);
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => {
+      resolve({url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close()});
+    });
+  });
+}
+
+// Chromium headless, kept off the network, on a profile of its own.
+export async function launchBrowser() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'korb-chromium-'));
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: [
+      '--no-sandbox',
+      '--headless',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      `--user-data-dir=${profile}`,
+      '--window-size=1024,768',
+    ],
+  });
+  return {
+    browser,
+    close: async () => {
+      await browser.close();
+      fs.rmSync(profile, {recursive: true, force: true});
+    },
+  };
+}
+
+// Opens the page with the address's query and collects its console errors.
+export async function openPage(browser, base, query = '') {
+  const page = await browser.newPage();
+  await page.setViewport({width: 1024, height: 768});
+  const errors = [];
+  page.on('console', (m) => {
+    if (m.type() === 'error') errors.push(m.text());
+  });
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.goto(`${base}${query}`);
+  await page.waitForFunction(() => window.korb && window.korb.state !== 'loading');
+  return {page, errors};
+}
+
+// Starts the show with a click, as a person would.
+export async function startShow(page) {
+  await page.waitForFunction(() => window.korb.state === 'ready');
+  await page.mouse.click(512, 384);
+  await page.waitForFunction(
+      () => window.korb.state !== 'ready' && window.korb.state !== 'starting');
+}
+
+export function korb(page) { return page.evaluate(() => window.korb); }
+
+// Waits until the page's expression is true, polling; the show runs in real time.
+export async function until(page, fn, arg, timeout = 180000) {
+  await page.waitForFunction(fn, {timeout, polling: 200}, arg);
+}
+
+const run = promisify(execFile);
+
+// The native recorder's run in its own folder (with data.ZEB beside it): the hash log as
+// hashes by frame number, and the folder.
+export async function record(name, options, programArgs = []) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), `korb-web-${name}-`));
+  const module = path.join(site, 'data.ZEB');
+  if (fs.existsSync(module)) fs.copyFileSync(module, path.join(dir, 'data.ZEB'));
+  await run(
+      recorder, [...options, '--hash-log', 'hash.log', '--', ...programArgs],
+      {cwd: dir, env: {...process.env, ULTRASND: '240,1,1,11,5'}, maxBuffer: 1 << 24});
+  const hashes = [];
+  for (const line of fs.readFileSync(path.join(dir, 'hash.log'), 'utf8').split('\n')) {
+    const [n, mode, , , hash] = line.split(' ');
+    if (hash) hashes[Number(n)] = {mode, hash};
+  }
+  return {dir, hashes};
+}
+
+export async function screenshot(page, name) {
+  fs.mkdirSync(shots, {recursive: true});
+  const file = path.join(shots, `${name}.png`);
+  await page.screenshot({path: file});
+  return file;
+}

@@ -1,0 +1,43 @@
+// The silent program: no sound at all, and the frames of the native silent program.
+import assert from 'node:assert/strict';
+import {after, before, test} from 'node:test';
+
+import {korb, launchBrowser, openPage, record, serveSite, startShow, until} from './browser.js';
+
+const SEED = 4242;
+const FRAMES = 700;
+
+let server;
+let chromium;
+let seen;
+let errors;
+
+before(async () => {
+  server = await serveSite();
+  chromium = await launchBrowser();
+  let page;
+  ({page, errors} = await openPage(
+       chromium.browser, server.url, `?silent&seed=${SEED}&hashes&frames=${FRAMES}`));
+  await startShow(page);
+  await until(page, () => window.korb.state === 'ended');
+  seen = await korb(page);
+});
+
+after(async () => {
+  await chromium?.close();
+  server?.close();
+});
+
+test('the silent program makes no sound', () => {
+  assert.deepEqual(errors, []);
+  assert.equal(seen.audio.running, false);
+  assert.equal(seen.audio.peak, 0);
+});
+
+test('its frames are the native silent program\'s', async () => {
+  const native =
+      await record('silent', ['--silent', '--seed', String(SEED), '--max-frames', String(FRAMES)]);
+  assert.equal(seen.frames, FRAMES);
+  for (let n = 1; n <= FRAMES; ++n)
+    assert.equal(seen.hashes[n], native.hashes[n].hash, `frame ${n}`);
+});
