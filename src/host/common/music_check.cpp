@@ -4,15 +4,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string_view>
 
 namespace host {
 
 namespace {
 
-constexpr std::streamoff kTagOffset = 1080;
+constexpr long kTagOffset = 1080;
 constexpr std::array<std::string_view, 4> kFourTrackTags = {"M.K.", "FLT4", "4CHN", "M!K!"};
 constexpr const char* kWhatToDo = "copy a four-track MOD file there";
 
@@ -31,15 +30,18 @@ std::string printable(std::string_view bytes) {
   return out;
 }
 
-// What the file itself shows when it opened, the card had room, and still no music.
-std::string why_not_loaded(const std::filesystem::path& path) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (!ec && size < uint64_t(kTagOffset) + 4)
+// What the file itself shows when it opened, the card had room, and still no music. (Plain
+// stdio: the web build carries no iostreams or filesystem library for this.)
+std::string why_not_loaded(const std::string& path) {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"),
+                                                           &std::fclose);
+  if (!in || std::fseek(in.get(), 0, SEEK_END) != 0) return "could not be read as a MOD module";
+  const long size = std::ftell(in.get());
+  if (size >= 0 && size < kTagOffset + 4)
     return "is too short for a MOD module (" + std::to_string(size) + " bytes)";
-  std::ifstream in(path, std::ios::binary);
   char tag[4] = {};
-  if (!in.seekg(kTagOffset) || !in.read(tag, 4)) return "could not be read as a MOD module";
+  if (std::fseek(in.get(), kTagOffset, SEEK_SET) != 0 || std::fread(tag, 1, 4, in.get()) != 4)
+    return "could not be read as a MOD module";
   const std::string_view text(tag, 4);
   for (const auto known : kFourTrackTags)
     if (text == known) return "could not be loaded (a four-track module cut short?)";
@@ -61,8 +63,8 @@ std::optional<std::string> no_music_reason(const MusicFacts& facts) {
            std::to_string(r->asked) + " bytes asked, " + std::to_string(r->free_bytes) + " of " +
            std::to_string(r->size) + " free; KORB_GUS_DRAM_KB sets the card's memory, up to 1024)";
   }
-  const std::filesystem::path path = std::filesystem::path(facts.folder) / facts.file;
-  return "no music: " + where + " " + why_not_loaded(path) + " (" + kWhatToDo + ")";
+  return "no music: " + where + " " + why_not_loaded(facts.folder + "/" + facts.file) + " (" +
+         kWhatToDo + ")";
 }
 
 }  // namespace host

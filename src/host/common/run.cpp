@@ -1,7 +1,9 @@
 #include "host/common/run.h"
 
+#include <unistd.h>
+
+#include <array>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 
 #include "host/common/music_check.h"
@@ -53,8 +55,8 @@ class CardAudio final : public AudioSource {
 MusicFacts music_facts(const std::string& file) {
   MusicFacts facts;
   facts.file = file;
-  std::error_code ec;
-  facts.folder = std::filesystem::current_path(ec).string();
+  std::array<char, 4096> folder{};
+  facts.folder = getcwd(folder.data(), folder.size()) ? folder.data() : ".";
   const auto& opens = pc::machine().dos.opens();
   if (const auto open = opens.find(file); open != opens.end()) facts.open_error = open->second;
   auto& card = ultrasound::card();
