@@ -51,7 +51,6 @@ void HeadlessHost::message(const std::string& text) {
 }
 
 void HeadlessHost::on_power_on() {
-  samples_done_ = 0;
   last_frame_ns_.reset();
   for (const uint64_t n : options_.key_at)
     if (n == 0) console_.push_key(kSpaceKey);
@@ -83,15 +82,9 @@ void HeadlessHost::on_frame(const pc::FrameInfo& info, const pc::Frame& frame) {
 
 void HeadlessHost::on_time(int64_t elapsed_ns) {
   elapsed_ns_ = elapsed_ns;
-  const auto target = uint64_t((__int128(elapsed_ns) * audio_.rate()) / 1'000'000'000);
-  constexpr size_t kChunk = 4096;
-  while (samples_done_ < target) {
-    const size_t frames = size_t(std::min<uint64_t>(kChunk, target - samples_done_));
-    audio_buffer_.resize(frames * 2);
-    audio_.render(audio_buffer_.data(), frames);
-    if (wav_) wav_->write(audio_buffer_.data(), audio_buffer_.size());
-    samples_done_ += frames;
-  }
+  audio_.advance_to(elapsed_ns, [&](const int16_t* samples, size_t frames, uint64_t) {
+    if (wav_) wav_->write(samples, frames * 2);
+  });
   if (video_) {
     video_->advance(elapsed_ns, [&]() -> const pc::Frame& {
       // At a retrace's own time the machine has just composed the picture it shows.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/common/audio_source.h"
+#include "host/common/lockstep_audio.h"
 #include "host/common/output_file.h"
 #include "host/common/screen_text.h"
 #include "host/headless/frame_set.h"
@@ -49,7 +50,7 @@ class HeadlessHost final : public pc::Host {
 
   const RecorderOptions& options_;
   pc::Console& console_;
-  AudioSource& audio_;
+  LockstepAudio audio_;
   std::optional<OutputFile> stdout_file_;
   std::optional<OutputFile> hash_log_;
   ScreenText screen_text_;
@@ -62,8 +63,6 @@ class HeadlessHost final : public pc::Host {
   // The card renders in lockstep with the virtual clock, into the WAV or into nothing.
   std::unique_ptr<WavWriter> wav_;
   Progress progress_;
-  uint64_t samples_done_ = 0;
-  std::vector<int16_t> audio_buffer_;
 };
 
 }  // namespace host

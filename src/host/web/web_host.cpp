@@ -7,12 +7,10 @@
 
 namespace host {
 
-namespace {
-constexpr size_t kAudioChunk = 4096;  // stereo frames rendered at a time
-}  // namespace
-
 WebHost::WebHost(const page::Options& options, pc::Console& console, AudioSource* audio)
-    : options_(options), console_(console), audio_(audio) {}
+    : options_(options), console_(console) {
+  if (audio) audio_.emplace(*audio);
+}
 
 void WebHost::on_frame(const pc::FrameInfo& info, const pc::Frame& frame) {
   frames_ = info.number;
@@ -34,7 +32,12 @@ void WebHost::on_time(int64_t elapsed_ns) {
       last_shown_ns_ = elapsed_ns;
     }
   }
-  render_audio(elapsed_ns);
+  if (audio_) {
+    const uint32_t rate = audio_->rate();
+    audio_->advance_to(elapsed_ns, [&](const int16_t* samples, size_t frames, uint64_t first) {
+      page::audio(samples, frames, first, rate);
+    });
+  }
   page::wait(elapsed_ns);
 }
 
@@ -57,20 +60,6 @@ void WebHost::take_keys(uint64_t frame) {
   while (const auto key = keyboard_.next()) {
     console_.push_key(*key);
     page::key_taken(frame);
-  }
-}
-
-void WebHost::render_audio(int64_t elapsed_ns) {
-  if (!audio_) return;
-  // The card runs in lockstep with the virtual clock, as in the recorder.
-  const uint32_t rate = audio_->rate();
-  const auto target = uint64_t((__int128(elapsed_ns) * rate) / 1'000'000'000);
-  while (samples_done_ < target) {
-    const size_t frames = size_t(std::min<uint64_t>(kAudioChunk, target - samples_done_));
-    audio_buffer_.resize(frames * 2);
-    audio_->render(audio_buffer_.data(), frames);
-    page::audio(audio_buffer_.data(), frames, samples_done_, rate);
-    samples_done_ += frames;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/common/audio_source.h"
+#include "host/common/lockstep_audio.h"
 #include "host/web/keyboard.h"
 #include "host/web/page.h"
 #include "pc/host.h"
@@ -30,17 +31,14 @@ class WebHost final : public pc::Host {
 
  private:
   void take_keys(uint64_t frame);
-  void render_audio(int64_t elapsed_ns);
 
   page::Options options_;
   pc::Console& console_;
-  AudioSource* audio_;
+  std::optional<LockstepAudio> audio_;  // nothing for a program without sound
   Keyboard keyboard_;
   uint64_t frames_ = 0;
   std::optional<int64_t> last_frame_ns_;  // virtual time of the last retrace
   std::optional<int64_t> last_shown_ns_;  // of the last picture handed to the page
-  uint64_t samples_done_ = 0;
-  std::vector<int16_t> audio_buffer_;
 };
 
 }  // namespace host
