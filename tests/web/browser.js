@@ -6,6 +6,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import {after} from 'node:test';
 import {fileURLToPath} from 'node:url';
 import {promisify} from 'node:util';
 import puppeteer from 'puppeteer-core';
@@ -84,6 +85,28 @@ export async function openPage(browser, base, query = '') {
   await page.goto(`${base}${query}`);
   await page.waitForFunction(() => window.korb && window.korb.state !== 'loading');
   return {page, errors};
+}
+
+// The site served and Chromium on it for one test file: started by the first page the file
+// opens, closed after its tests. (Hooks of node:test at the top level do not run in the
+// order they were registered, so the start is not a hook of its own.)
+export function siteSession() {
+  let started;
+  const start = () => started ??=
+      (async () => ({server: await serveSite(), chromium: await launchBrowser()}))();
+  after(async () => {
+    if (!started) return;
+    const {server, chromium} = await started;
+    await chromium.close();
+    server.close();
+  });
+  return {
+    browser: async () => (await start()).chromium.browser,
+    open: async (query) => {
+      const {server, chromium} = await start();
+      return openPage(chromium.browser, server.url, query);
+    },
+  };
 }
 
 // Starts the show with a click, as a person would.

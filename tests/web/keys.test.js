@@ -1,24 +1,21 @@
 // Keys: the gesture that starts the show never reaches the program, and a key pressed in the
 // dots scene shortens it exactly as the recorder's --key-at does in the native show.
 import assert from 'node:assert/strict';
-import {after, before, test} from 'node:test';
+import {before, test} from 'node:test';
 
-import {korb, launchBrowser, openPage, record, serveSite, until} from './browser.js';
+import {korb, record, siteSession, until} from './browser.js';
 
 const SEED = 77;
 const DOTS = 1001;  // the dots scene's first frame (after the sphere's 1000)
 const AFTER = 60;   // frames compared after the key
 
-let server;
-let chromium;
+const session = siteSession();
 let seen;
 let errors;
 
 before(async () => {
-  server = await serveSite();
-  chromium = await launchBrowser();
   let page;
-  ({page, errors} = await openPage(chromium.browser, server.url, `?silent&seed=${SEED}&hashes`));
+  ({page, errors} = await session.open(`?silent&seed=${SEED}&hashes`));
   await until(page, () => window.korb.state === 'ready');
   await page.keyboard.press('Enter');  // the start gesture
   await until(page, (n) => window.korb.shown >= n, DOTS + 300);
@@ -27,11 +24,6 @@ before(async () => {
   const key = (await korb(page)).keys[0];
   await until(page, (n) => window.korb.frames >= n, key + AFTER);
   seen = await korb(page);
-});
-
-after(async () => {
-  await chromium?.close();
-  server?.close();
 });
 
 test('the key that starts the show is not the program\'s', () => {

@@ -1,11 +1,10 @@
 // A hidden page holds the show, sound and pictures, and it goes on where it stopped.
 import assert from 'node:assert/strict';
-import {after, before, test} from 'node:test';
+import {before, test} from 'node:test';
 
-import {launchBrowser, openPage, serveSite, startShow, until} from './browser.js';
+import {siteSession, startShow, until} from './browser.js';
 
-let server;
-let chromium;
+const session = siteSession();
 const seen = {};
 
 function sample(page) {
@@ -18,13 +17,11 @@ function sample(page) {
 }
 
 before(async () => {
-  server = await serveSite();
-  chromium = await launchBrowser();
-  const {page, errors} = await openPage(chromium.browser, server.url, '?seed=77');
+  const {page, errors} = await session.open('?seed=77');
   seen.errors = errors;
   await startShow(page);
   await until(page, () => window.korb.frames >= 200);
-  const other = await chromium.browser.newPage();
+  const other = await (await session.browser()).newPage();
   await other.bringToFront();  // the show's page is hidden now
   await new Promise((resolve) => setTimeout(resolve, 500));
   seen.hidden = await sample(page);
@@ -35,11 +32,6 @@ before(async () => {
   seen.shown = await sample(page);
   await new Promise((resolve) => setTimeout(resolve, 3000));
   seen.later = await sample(page);
-});
-
-after(async () => {
-  await chromium?.close();
-  server?.close();
 });
 
 test('a hidden page holds the show', () => {

@@ -2,25 +2,14 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 
-import {korb, launchBrowser, openPage, record, screenshot, serveSite, startShow, until} from './browser.js';
+import {korb, record, screenshot, siteSession, startShow, until} from './browser.js';
 
-let server;
-let chromium;
-
-before(async () => {
-  server = await serveSite();
-  chromium = await launchBrowser();
-});
-
-after(async () => {
-  await chromium?.close();
-  server?.close();
-});
+const session = siteSession();
 
 async function runPage(query) {
-  const {page, errors} = await openPage(chromium.browser, server.url, query);
+  const {page, errors} = await session.open(query);
   await startShow(page);
   await until(page, () => ['ended', 'failed'].includes(window.korb.state), undefined, 30000);
   await new Promise((resolve) => setTimeout(resolve, 300));  // the last screen drawn

@@ -4,24 +4,21 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import {after, before, test} from 'node:test';
+import {before, test} from 'node:test';
 
-import {korb, launchBrowser, openPage, record, screenshot, serveSite, startShow, until} from './browser.js';
+import {korb, record, screenshot, siteSession, startShow, until} from './browser.js';
 
 const SEED = 77;
 // A frame in each scene of the show: sphere, dots, bouncing balls, logos.
 const SCENES = [['sphere', 600], ['dots', 2000], ['balls', 3300], ['logos', 4200]];
 
-let server;
-let chromium;
+const session = siteSession();
 let page;
 let errors;
 const seen = {};  // what the show did, gathered while it runs
 
 before(async () => {
-  server = await serveSite();
-  chromium = await launchBrowser();
-  ({page, errors} = await openPage(chromium.browser, server.url, `?seed=${SEED}&hashes`));
+  ({page, errors} = await session.open(`?seed=${SEED}&hashes`));
   seen.loadErrors = [...errors];
   await startShow(page);
 
@@ -47,11 +44,6 @@ before(async () => {
   await new Promise((resolve) => setTimeout(resolve, 500));
   seen.end = await screenshot(page, 'show-end');
   seen.korb = await korb(page);
-});
-
-after(async () => {
-  await chromium?.close();
-  server?.close();
 });
 
 test('the page loads and plays without a console error', () => {

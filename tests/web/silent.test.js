@@ -1,31 +1,22 @@
 // The silent program: no sound at all, and the frames of the native silent program.
 import assert from 'node:assert/strict';
-import {after, before, test} from 'node:test';
+import {before, test} from 'node:test';
 
-import {korb, launchBrowser, openPage, record, serveSite, startShow, until} from './browser.js';
+import {korb, record, siteSession, startShow, until} from './browser.js';
 
 const SEED = 4242;
 const FRAMES = 700;
 
-let server;
-let chromium;
+const session = siteSession();
 let seen;
 let errors;
 
 before(async () => {
-  server = await serveSite();
-  chromium = await launchBrowser();
   let page;
-  ({page, errors} = await openPage(
-       chromium.browser, server.url, `?silent&seed=${SEED}&hashes&frames=${FRAMES}`));
+  ({page, errors} = await session.open(`?silent&seed=${SEED}&hashes&frames=${FRAMES}`));
   await startShow(page);
   await until(page, () => window.korb.state === 'ended');
   seen = await korb(page);
-});
-
-after(async () => {
-  await chromium?.close();
-  server?.close();
 });
 
 test('the silent program makes no sound', () => {
