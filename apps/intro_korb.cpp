@@ -1,8 +1,7 @@
 // intro_korb: the show with its music, in a window.
 #include "host/window/play.h"
-#include "show/program.h"
+#include "programs.h"
 
 int main(int argc, char** argv) {
-  return host::play_in_window({"intro_korb", {"INTRO_KORB", intro_korb_program, "data.ZEB"}, true},
-                              argc, argv);
+  return host::play_in_window(apps::music_program(), argc, argv);
 }

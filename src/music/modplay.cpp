@@ -1,7 +1,6 @@
 #include "music/modplay.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 #include "ultrasound/ultradrv.h"
@@ -52,7 +51,7 @@ uint8_t Speed = 6;
 uint8_t Trig = 6;
 bool NotFirst = false;
 // The one byte the foreground and the tick share.
-std::atomic<uint8_t> MainVol = 3;
+uint8_t MainVol = 3;
 int32_t TriggerOffset = 0;
 PFV OldTimer = nullptr;
 bool HandlerInstalled = false;  // InitMODPlay got as far as installing MODHandler
@@ -79,7 +78,7 @@ void SetFrequency(const ChanData& ch) {
 }
 
 void VolumeSend(const ChanData& ch) {
-  const uint8_t master = std::min<uint8_t>(MainVol.load(std::memory_order_relaxed), 10);
+  const uint8_t master = std::min<uint8_t>(MainVol, 10);
   UltraVectorLinearVolume(ch.Voice, TModVol[master][std::min<uint8_t>(ch.Volume, 64)], 63, 0);
 }
 
@@ -350,7 +349,7 @@ void EffectTick() {
   }
 }
 
-// The tick, run by the card's timer 1 with the card locked.
+// The tick, run by the card's timer 1 inside its mixer.
 void MODHandler() {
   if (Trig == Speed) {
     RowTick();

@@ -27,7 +27,6 @@ SampleRate output_rate_for(int voices) {
 }
 
 void Card::power_on(const CardSettings& settings) {
-  auto guard = lock();
   settings_ = settings;
   dram_ = Dram(settings.dram_bytes);
   settings_.dram_bytes = dram_.size();
@@ -35,6 +34,7 @@ void Card::power_on(const CardSettings& settings) {
   allocated_ = {};
   open_ = false;
   timer1_ = {};
+  timer1_started_ = false;
   timer2_running_ = false;
   handler_ = nullptr;
   clock_ = 0;
@@ -48,7 +48,6 @@ void Card::set_active_voices(int voices) {
 }
 
 bool Card::open(int voices) {
-  auto guard = lock();
   if (!reset_voices(voices)) return false;
   dram_.release_all();
   open_ = true;
@@ -56,7 +55,6 @@ bool Card::open(int voices) {
 }
 
 bool Card::reset_voices(int voices) {
-  auto guard = lock();
   if (!valid_voice_count(voices)) return false;
   silence();
   allocated_ = {};
@@ -65,14 +63,12 @@ bool Card::reset_voices(int voices) {
 }
 
 void Card::silence() {
-  auto guard = lock();
   for (Voice& v : voices_) v.stop();
   timer1_.running = false;
   timer2_running_ = false;
 }
 
 void Card::close() {
-  auto guard = lock();
   silence();
   allocated_ = {};
   open_ = false;
@@ -88,7 +84,6 @@ Voice* Card::voice(int number) {
 }
 
 bool Card::allocate_voice(int& voice) {
-  auto guard = lock();
   if (voice == -1) {
     for (int v = 0; v < active_voices_; ++v) {
       if (!allocated_[size_t(v)]) {
@@ -105,26 +100,24 @@ bool Card::allocate_voice(int& voice) {
 }
 
 void Card::free_voice(int voice) {
-  auto guard = lock();
   if (voice < 0 || voice >= active_voices_) return;
   allocated_[size_t(voice)] = false;
   voices_[size_t(voice)].stop();
 }
 
 bool Card::start_timer(int timer, uint8_t count) {
-  auto guard = lock();
   if (timer == 2) {
     timer2_running_ = true;
     return true;
   }
   if (timer != 1) return false;
   timer1_ = {.running = true, .ticks = count == 0 ? 256u : count, .start = clock_};
+  timer1_started_ = true;
   schedule_next_expiry();
   return true;
 }
 
 bool Card::stop_timer(int timer) {
-  auto guard = lock();
   if (timer == 2) {
     timer2_running_ = false;
     return true;
@@ -139,7 +132,6 @@ bool Card::timer_running(int timer) const {
 }
 
 Card::TimerHandler Card::exchange_timer1_handler(TimerHandler handler) {
-  auto guard = lock();
   return std::exchange(handler_, handler);
 }
 
@@ -163,7 +155,6 @@ void Card::run_due_timer() {
 }
 
 void Card::render(int16_t* out, size_t frames) {
-  auto guard = lock();
   if (out == nullptr) return;
   std::array<int32_t, 2 * kBlockFrames> acc;
   while (frames > 0) {

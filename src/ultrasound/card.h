@@ -6,7 +6,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
 #include "ultrasound/dram.h"
@@ -45,11 +44,8 @@ class Card {
   void power_on(const CardSettings& settings);
   const CardSettings& settings() const { return settings_; }
 
-  // Every call below that changes the card locks it itself; the lock is recursive, so a
-  // caller holding it (the timer handler does) may call in again. Hold lock() around a
-  // sequence that must not be interleaved with the mixer, and while using dram() or voice().
-  std::unique_lock<std::recursive_mutex> lock() { return std::unique_lock(mutex_); }
-  std::recursive_mutex& mutex() { return mutex_; }
+  // The card lives on the program's thread: the hosts render it there, in step with the
+  // machine's clock, so the program and the timer handler never run at the same time.
 
   bool answers_at(uint16_t port) const { return port == settings_.base_port; }
   bool is_open() const { return open_; }
@@ -84,6 +80,8 @@ class Card {
   bool start_timer(int timer, uint8_t count);
   bool stop_timer(int timer);
   bool timer_running(int timer) const;
+  // Whether timer 1 has been started since power-on (the music played at all).
+  bool timer1_started() const { return timer1_started_; }
   // Installs a timer-1 handler and returns the one it replaces.
   TimerHandler exchange_timer1_handler(TimerHandler handler);
 
@@ -92,7 +90,7 @@ class Card {
   uint64_t sample_clock() const { return clock_; }
 
   // Mixes `frames` stereo frames (left, right interleaved int16) at sample_rate(), running the
-  // timer handler where it is due. Holds the lock for the whole call.
+  // timer handler where it is due.
   void render(int16_t* out, size_t frames);
   std::vector<int16_t> render(size_t frames);
 
@@ -108,7 +106,6 @@ class Card {
   void run_due_timer();
   void set_active_voices(int voices);
 
-  std::recursive_mutex mutex_;
   CardSettings settings_;
   Dram dram_;
   std::array<Voice, kMaxVoices> voices_{};
@@ -117,6 +114,7 @@ class Card {
   SampleRate rate_;
   bool open_ = false;
   Timer1 timer1_;
+  bool timer1_started_ = false;
   bool timer2_running_ = false;
   TimerHandler handler_ = nullptr;
   uint64_t clock_ = 0;

@@ -67,19 +67,16 @@ bool UltraProbe(uint16_t port) {
 }
 
 bool UltraOpen(Ultra_CFG& config, int voices) {
-  auto guard = card().lock();
   if (!card().answers_at(config.Base_Port) || card().settings().fail_open) return false;
   return card().open(voices);
 }
 
 bool UltraReset(int voices) {
-  auto guard = card().lock();
   if (card().settings().fail_reset || !card().is_open()) return false;
   return card().reset_voices(voices);
 }
 
 bool UltraClose() {
-  auto guard = card().lock();
   if (card().settings().fail_close) {
     card().silence();
     return false;
@@ -89,7 +86,6 @@ bool UltraClose() {
 }
 
 bool UltraMemAlloc(uint32_t size, int32_t& location) {
-  auto guard = card().lock();
   const auto address = card().dram().allocate(size);
   if (!address) return false;
   location = int32_t(*address);
@@ -97,24 +93,20 @@ bool UltraMemAlloc(uint32_t size, int32_t& location) {
 }
 
 bool UltraMemFree(uint32_t size, int32_t location) {
-  auto guard = card().lock();
   return location >= 0 && card().dram().release(uint32_t(location), size);
 }
 
 bool UltraDownLoad(const void* data, uint8_t control, uint32_t dram_loc, uint16_t len,
                    bool /*wait: the copy is done on return either way*/) {
   if (control != 0 || (data == nullptr && len > 0)) return false;
-  auto guard = card().lock();
   return card().dram().download(dram_loc, std::span(static_cast<const uint8_t*>(data), len));
 }
 
 uint8_t UltraPeekData(uint16_t port, uint32_t address) {
-  auto guard = card().lock();
   return card().answers_at(port) ? card().dram().peek(address) : 0;
 }
 
 void UltraPokeData(uint16_t port, uint32_t address, uint8_t data) {
-  auto guard = card().lock();
   if (card().answers_at(port)) card().dram().poke(address, data);
 }
 
@@ -130,7 +122,6 @@ namespace {
 
 template <class Change>
 void with_voice(int number, Change change) {
-  auto guard = card().lock();
   if (ultrasound::Voice* v = card().voice(number)) change(*v);
 }
 
@@ -161,7 +152,6 @@ void UltraStopVoice(int voice) {
 }
 
 bool UltraStartTimer(int timer, uint8_t time) {
-  auto guard = card().lock();
   return card().is_open() && card().start_timer(timer, time);
 }
 

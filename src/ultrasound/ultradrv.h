@@ -1,6 +1,6 @@
 // The UltraSound driver as the program calls it: the card's settings from the ULTRASND
 // environment variable and the operations on the one card of this machine. Every operation
-// takes the card's lock, and is harmless with any argument (unknown voices are ignored,
+// is harmless with any argument (unknown voices are ignored,
 // addresses outside DRAM read 0 and are not written).
 #pragma once
 
@@ -63,7 +63,7 @@ void UltraStopVoice(int voice);
 
 // Timer 1 ticks every 80 us and runs the timer-1 handler every `time` ticks (0 means 256);
 // timer 2 is accepted and does nothing. False on a card that is not open. The handler runs
-// inside the mixer with the card locked.
+// inside the mixer, between two output frames, as an interrupt would.
 bool UltraStartTimer(int timer, uint8_t time);
 bool UltraStopTimer(int timer);
 // Installs handler and hands back the previous one in the same variable.

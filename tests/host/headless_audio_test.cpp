@@ -1,4 +1,4 @@
-// The headless host renders the sound card in lockstep with the virtual clock into a WAV:
+// The sound card's output reaches the recorder in step with the virtual clock, into a WAV:
 // a program that plays a tone sequence with delays gets each tone at its time and pitch.
 #include <gtest/gtest.h>
 
@@ -61,8 +61,8 @@ TEST(HeadlessAudio, ToneSequenceLandsInTheWavAtItsTimesAndPitches) {
   options.settings.seed = 0;
   {
     host::ProgramRunner runner(options.settings, "test");
-    host::HeadlessHost recorder(options, runner.console(), runner.audio());
-    ASSERT_EQ(runner.run({"TONES", tone_program}, {}, recorder), 0);
+    host::HeadlessHost recorder(options, runner.console());
+    ASSERT_EQ(runner.run({"tones", "TONES", tone_program}, {}, recorder), 0);
     recorder.finish(0);
   }
   const auto left = korb_test::left_channel(korb_test::read_wav_samples(options.wav));

@@ -1,5 +1,5 @@
 // Which keystrokes reach the program and which ones the window keeps; no display needed.
-#include "host/window/keys.h"
+#include "host/common/keys.h"
 
 #include <gtest/gtest.h>
 

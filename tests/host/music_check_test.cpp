@@ -19,7 +19,7 @@ struct ReasonCase {
   std::string file_bytes;  // written as data.ZEB when not empty
   std::optional<int> open_error;
   std::optional<MusicFacts::Refusal> refusal;
-  bool playing;
+  bool played;
   std::string expected;  // after "no music: data.ZEB"; empty when nothing is to be said
 };
 
@@ -33,7 +33,7 @@ TEST_P(NoMusicReason, SaysWhatWentWrongAndWhatToDo) {
   const ReasonCase& c = GetParam();
   korb_test::ScratchDir dir(c.name);
   if (!c.file_bytes.empty()) std::ofstream(dir.path() / "data.ZEB") << c.file_bytes;
-  const MusicFacts facts{"data.ZEB", dir.path().string(), c.open_error, c.refusal, c.playing};
+  const MusicFacts facts{"data.ZEB", dir.path().string(), c.open_error, c.refusal, c.played};
   const auto reason = no_music_reason(facts);
   if (c.expected.empty()) {
     EXPECT_FALSE(reason) << *reason;
@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, NoMusicReason,
     ::testing::Values(
         ReasonCase{"never_opened", "", std::nullopt, std::nullopt, false, ""},
-        ReasonCase{"playing", module_with_tag("M.K."), 0, std::nullopt, true, ""},
+        ReasonCase{"played", module_with_tag("M.K."), 0, std::nullopt, true, ""},
         ReasonCase{"missing", "", ENOENT, std::nullopt, false,
                    " not found in DIR (copy a four-track MOD file there)"},
         ReasonCase{"not_writable", "", EACCES, std::nullopt, false,

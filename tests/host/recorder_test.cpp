@@ -1,5 +1,5 @@
-// The recorder's command line, and the headless host against a fake console and audio
-// source: sound in lockstep with virtual time, keys at chosen frames, the frame limit.
+// The recorder's command line, and the headless host against a fake console: the frame
+// limit.
 #include "host/headless/recorder.h"
 
 #include <gtest/gtest.h>
@@ -67,36 +67,16 @@ TEST(RecorderCommandLine, UsageListsEveryOptionOnItsOwnLine) {
     EXPECT_NE(usage.find(std::string("\n  ") + option + " "), std::string::npos) << option;
 }
 
-TEST(HeadlessHost, RendersSoundInLockstepWithVirtualTime) {
+TEST(HeadlessHost, StopsAtTheFrameLimit) {
   korb_test::FakeConsole console;
-  korb_test::FakeAudio audio;  // 1000 frames a second
   RecorderOptions options;
-  HeadlessHost host(options, console, audio);
-  host.on_power_on();
-  host.on_time(0);
-  EXPECT_EQ(audio.rendered, 0u);
-  host.on_time(14'285'714);  // a retrace at 70 Hz: 14 whole frames are due
-  EXPECT_EQ(audio.rendered, 14u);
-  host.on_time(800'999'999);
-  EXPECT_EQ(audio.rendered, 800u) << "never ahead of the clock";
-  host.on_time(9'000'000'000);
-  EXPECT_EQ(audio.rendered, 9000u) << "a long delay in chunks, none lost";
-}
-
-TEST(HeadlessHost, PressesKeysAtChosenFramesAndStopsAtTheLimit) {
-  korb_test::FakeConsole console;
-  korb_test::FakeAudio audio;
-  RecorderOptions options;
-  options.key_at = {0, 2, 2};
   options.max_frames = 3;
-  HeadlessHost host(options, console, audio);
+  HeadlessHost host(options, console);
   host.on_power_on();
-  EXPECT_EQ(console.keys.size(), 1u) << "key-at 0 waits before the program starts";
   for (uint64_t n = 1; n <= 3; ++n) {
     EXPECT_FALSE(host.stop_request()) << "before frame " << n;
     host.on_frame({n, 0x13, int64_t(n) * 14'000'000}, console.frame);
   }
-  EXPECT_EQ(console.keys, (std::vector<uint16_t>{0x3920, 0x3920, 0x3920}));
   EXPECT_EQ(host.stop_request(), 0) << "ends with exit code 0 after the last frame asked for";
   EXPECT_EQ(host.frames(), 3u);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -16,7 +17,7 @@
 #include <vector>
 
 #include "host/common/output_file.h"
-#include "host/window/pacing.h"
+#include "host/common/pacing.h"
 #include "support/fake_console.h"
 
 namespace host {
@@ -101,10 +102,49 @@ class FakeDisplay final : public Display {
   DisplayLog& log_;
 };
 
-class FakeAudioOutput final : public AudioOutput {
+// An audio device that plays its queue on the fake clock, `speed` times as fast as the wall
+// clock, and counts what it had to play as silence because the queue ran dry.
+class FakeSound final : public SoundOutput {
  public:
-  void set_paused(bool paused) override { states.push_back(paused); }
+  explicit FakeSound(const FakeClock& clock) : clock_(clock) {}
+  bool queue(const int16_t*, size_t frames, uint32_t rate) override {
+    play();
+    ++calls;
+    rate_ = rate;
+    queued_ += double(frames);
+    return true;
+  }
+  size_t queued_frames() const override {
+    play();
+    return size_t(queued_);
+  }
+  void set_paused(bool paused) override {
+    play();
+    paused_ = paused;
+    states.push_back(paused);
+  }
+  double queued_ms() const { return double(queued_frames()) * 1000 / rate_; }
+
+  double speed = 1.0;
+  int calls = 0;
   std::vector<bool> states;
+  mutable double dry_frames = 0;  // played as silence while the device was open
+
+ private:
+  void play() const {
+    const auto now = clock_.now();
+    if (calls > 0 && !paused_) {
+      const double played = std::chrono::duration<double>(now - played_to_).count() * rate_ * speed;
+      dry_frames += std::max(0.0, played - queued_);
+      queued_ = std::max(0.0, queued_ - played);
+    }
+    played_to_ = now;
+  }
+  const FakeClock& clock_;
+  uint32_t rate_ = 44100;
+  bool paused_ = false;
+  mutable double queued_ = 0;
+  mutable FakeClock::time_point played_to_{};
 };
 
 WindowEvent key(Key k, bool alt = false) {
@@ -116,11 +156,13 @@ WindowEvent text(char c) {
 
 class WindowHostTest : public ::testing::Test {
  protected:
+  static constexpr uint32_t kRate = 44100;
+
   WindowHostTest() { display.clock = &clock; }
 
   WindowHost make_host(int speed = 1) {
     return WindowHost(
-        {"test", 1, false, GpuChoice::automatic, speed}, console, &audio,
+        {"test", 1, false, GpuChoice::automatic, speed}, console, &sound,
         [this](const WindowOptions&) {
           ++display.opened;
           return std::make_unique<FakeDisplay>(display);
@@ -129,21 +171,32 @@ class WindowHostTest : public ::testing::Test {
   }
   // When frame n + 1 begins.
   int64_t virtual_time(uint64_t n) const { return int64_t(double(n) * console.period_ns); }
-  // The next n frames at the refresh period, each followed by its on_time; each picture
+  // The next n frames at the refresh period, each followed by the card's sound up to its
+  // time (silent unless `heard`) and its on_time, as the runner hands them on; each picture
   // differs from the one before in its last row unless `same`.
-  void play_frames(WindowHost& host, int n, bool same = false) {
+  void play_frames(WindowHost& host, int n, bool same = false, bool heard = true) {
     for (int i = 0; i < n; ++i, ++console.frame_count) {
       const auto t = virtual_time(console.frame_count);
       if (!same && !console.frame.rgba.empty()) ++console.frame.rgba.back();
       host.on_frame({console.frame_count + 1, 0x13, t}, console.frame);
+      play_sound(host, t, heard);
       host.on_time(t);
     }
+  }
+  void play_sound(WindowHost& host, int64_t t, bool heard) {
+    const auto due = uint64_t(t * kRate / 1'000'000'000);
+    if (due <= sound_done) return;
+    samples.assign(2 * (due - sound_done), heard ? 1000 : 0);
+    host.on_sound({samples.data(), size_t(due - sound_done), sound_done, kRate});
+    sound_done = due;
   }
 
   korb_test::FakeConsole console;
   DisplayLog display;
   FakeClock clock;
-  FakeAudioOutput audio;
+  FakeSound sound{clock};
+  uint64_t sound_done = 0;
+  std::vector<int16_t> samples;
 };
 
 TEST(Pacer, FollowsVirtualTimeFromTheFirstCall) {
@@ -183,6 +236,7 @@ TEST_F(WindowHostTest, FastForwardRunsTheClockFasterAndShowsOnePictureAWallRefre
   const auto wall = clock.now() - clock.sleeps.front();
   EXPECT_EQ(wall, nanoseconds(virtual_time(99) / 10)) << "99 periods a tenth as long";
   EXPECT_EQ(display.shown, 10) << "one picture for every ten retraces";
+  EXPECT_EQ(sound.calls, 0) << "fast forward is silent";
 }
 
 TEST_F(WindowHostTest, ShowsAPictureOnlyWhenItChangedWithTheRowsThatDid) {
@@ -201,18 +255,20 @@ TEST_F(WindowHostTest, ShowsAPictureOnlyWhenItChangedWithTheRowsThatDid) {
   EXPECT_EQ(display.presented, 0);
 }
 
-TEST_F(WindowHostTest, KeepsThePictureAliveAtTheRefreshRateDuringADelay) {
+TEST_F(WindowHostTest, ShowsThePicturesOfADelayAsTheMonitorDoes) {
   WindowHost host = make_host();
   play_frames(host, 1);
-  // An 800 ms delay, reported every 10 ms, as the machine reports a program's delay; the
-  // cursor blinks once in it.
+  // An 800 ms delay as the machine reports it: a picture at every retrace, the time at
+  // least every 10 ms; the cursor blinks once in it.
   for (int ms = 10; ms <= 800; ms += 10) {
-    if (ms == 400) console.frame.rgba[0] ^= 1;
-    host.on_time(int64_t(ms) * 1'000'000);
+    const int64_t t = int64_t(ms) * 1'000'000;
+    if (ms % 20 == 0) {
+      if (ms == 400) console.frame.rgba[0] ^= 1;
+      host.on_refresh({1, 0x13, t}, console.frame);
+    }
+    host.on_time(t);
   }
-  // Never more pictures than the monitor shows, never a gap of two refresh periods.
-  EXPECT_LE(console.pictures, int(800e6 / console.period_ns));
-  EXPECT_GE(console.pictures, int(800e6 / (2 * console.period_ns)));
+  EXPECT_EQ(console.pictures, 0) << "the machine's pictures are shown, none composed again";
   EXPECT_EQ(display.shown, 2) << "the first picture and the blink";
   EXPECT_EQ(clock.now() - clock.sleeps.front(), milliseconds(800)) << "paced through the delay";
 }
@@ -224,7 +280,10 @@ TEST_F(WindowHostTest, AHiddenWindowGetsNoPicturesAndTheLatestWhenSeenAgain) {
   host.on_time(virtual_time(1) + 1000);  // a delay of the program: events are handled
   play_frames(host, 5);
   const int pictures = console.pictures;
-  for (int ms = 100; ms <= 500; ms += 10) host.on_time(int64_t(ms) * 1'000'000);
+  for (int ms = 100; ms <= 500; ms += 10) {
+    host.on_refresh({7, 0x13, int64_t(ms) * 1'000'000}, console.frame);
+    host.on_time(int64_t(ms) * 1'000'000);
+  }
   EXPECT_EQ(display.shown, 2);
   EXPECT_FALSE(host.wants_pictures()) << "the machine composes none for a window not seen";
   EXPECT_EQ(console.pictures, pictures) << "nor does the host during delays";
@@ -255,16 +314,16 @@ TEST_F(WindowHostTest, PauseHoldsTheProgramItsSoundAndItsClockUntilPressedAgain)
   EXPECT_FALSE(display.ran_out);
   EXPECT_TRUE(console.keys.empty());
   EXPECT_EQ(display.fullscreen_toggles, 1);
-  EXPECT_EQ(audio.states, (std::vector<bool>{true, false}));
+  EXPECT_EQ(sound.states, (std::vector<bool>{true, false}));
   EXPECT_EQ(display.titles, (std::vector<std::string>{"test (paused)", "test"}));
   // The show goes on from the end of the pause at its own pace, without catching up.
   const auto resumed = clock.now();
   play_frames(host, 3);
   ASSERT_EQ(clock.sleeps.size(), sleeps_before + 4);
-  EXPECT_EQ(clock.sleeps[sleeps_before], resumed);
-  for (uint64_t i = 1; i < 4; ++i)
-    EXPECT_EQ(clock.sleeps[sleeps_before + i] - resumed,
-              nanoseconds(virtual_time(2 + i) - virtual_time(2)));
+  EXPECT_EQ(clock.sleeps[sleeps_before + 1], resumed);
+  for (uint64_t i = 1; i < 3; ++i)
+    EXPECT_EQ(clock.sleeps[sleeps_before + 1 + i] - resumed,
+              nanoseconds(virtual_time(3 + i) - virtual_time(3)));
 }
 
 TEST_F(WindowHostTest, ClosingTheWindowEndsAPause) {
@@ -326,7 +385,10 @@ TEST_F(WindowHostTest, ClosingTheWindowEndsTheLingering) {
 TEST_F(WindowHostTest, NoWindowBeforeTheFirstFrameAndNoLingeringWithoutAShow) {
   WindowHost host = make_host();
   // The start-up's delay: paced, but text screens need no window.
-  for (int ms = 10; ms <= 800; ms += 10) host.on_time(int64_t(ms) * 1'000'000);
+  for (int ms = 10; ms <= 800; ms += 10) {
+    host.on_refresh({0, 0x03, int64_t(ms) * 1'000'000}, console.frame);
+    host.on_time(int64_t(ms) * 1'000'000);
+  }
   EXPECT_EQ(display.opened, 0);
   EXPECT_EQ(clock.now() - clock.sleeps.front(), milliseconds(790)) << "paced all the same";
   host.linger();
@@ -354,6 +416,67 @@ TEST_F(WindowHostTest, ProgramTextGoesOutOnlyWithoutAFrame) {
   }
   std::filesystem::remove_all(dir);
 }
+
+// The sound is queued a steady amount ahead of the device, so that it follows the picture at
+// the same distance: after the program's thread was held up, and over a whole show played
+// by a device whose clock runs a little fast or slow, or much slower than the wall clock.
+TEST_F(WindowHostTest, SoundOpensTheDeviceOnlyWhenThereIsSomethingToHear) {
+  WindowHost host = make_host();
+  play_frames(host, 50, false, false);
+  EXPECT_EQ(sound.calls, 0) << "no device for a run that is silent so far";
+  play_frames(host, 1);
+  EXPECT_GE(sound.calls, 1);
+  // The steady amount when queued, less what the device played while the moment came due.
+  EXPECT_NEAR(sound.queued_ms(), SoundSync::kTargetMs - 1000 / 70.086, 1);
+}
+
+TEST_F(WindowHostTest, SoundIsBackAtItsDistanceOneFrameAfterAStall) {
+  WindowHost host = make_host();
+  play_frames(host, 100);
+  const double steady = sound.queued_ms();
+  EXPECT_NEAR(steady, SoundSync::kTargetMs, SoundSync::kBandMs);
+  clock.pass(milliseconds(400));  // the program's thread held up; the device plays the queue
+  EXPECT_EQ(sound.queued_ms(), 0);
+  play_frames(host, 1);
+  EXPECT_NEAR(sound.queued_ms(), SoundSync::kTargetMs, 1) << "topped up with silence";
+  const auto resumed = clock.now();
+  play_frames(host, 70);
+  EXPECT_NEAR(sound.queued_ms(), SoundSync::kTargetMs, SoundSync::kBandMs);
+  EXPECT_NEAR(std::chrono::duration<double>(clock.now() - resumed).count(), 70 / 70.086, 0.002)
+      << "the picture goes on at its pace, without racing to catch up";
+}
+
+struct DeviceCase {
+  const char* name;
+  double speed;  // of the device's clock against the wall clock
+};
+
+class SoundOverAShow : public WindowHostTest, public ::testing::WithParamInterface<DeviceCase> {};
+
+TEST_P(SoundOverAShow, NeverRunsDryNorDrifts) {
+  sound.speed = GetParam().speed;
+  WindowHost host = make_host();
+  play_frames(host, 1);
+  const auto start = clock.now();
+  const double dry_at_start = sound.dry_frames;
+  double most = 0, least = 1e9;
+  for (int second = 0; second < 70; ++second) {
+    play_frames(host, 70);
+    most = std::max(most, sound.queued_ms());
+    least = std::min(least, sound.queued_ms());
+  }
+  EXPECT_EQ(sound.dry_frames, dry_at_start) << "the device never played silence";
+  EXPECT_GT(least, 5);
+  EXPECT_LT(most, SoundSync::kMostMs + 20);
+  // The show follows the device's clock: as much sound played as the show made.
+  const double wall_s = std::chrono::duration<double>(clock.now() - start).count();
+  EXPECT_NEAR(wall_s * GetParam().speed, 4900 / 70.086, 0.2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, SoundOverAShow,
+                         ::testing::Values(DeviceCase{"fast", 1.003}, DeviceCase{"slow", 0.997},
+                                           DeviceCase{"much_slower", 0.5}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace host

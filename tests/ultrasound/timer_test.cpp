@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "card_fixture.h"
@@ -14,7 +13,6 @@ namespace {
 struct HandlerLog {
   std::vector<uint64_t> frames;  // sample clock at each run
   size_t stop_after = 0;         // stop timer 1 from inside at this many runs (0: never)
-  bool lock_free_elsewhere = false;
 };
 HandlerLog log_;
 
@@ -108,24 +106,6 @@ TEST_F(Timer, RestartBeginsANewSchedule) {
   ASSERT_TRUE(UltraStartTimer(1, 249));
   render(2000);
   EXPECT_THAT(log_.frames, ::testing::ElementsAre(500 + 879, 500 + 1757));
-}
-
-TEST_F(Timer, HandlerRunsWithCardLocked) {
-  open();
-  install([] {
-    bool got = true;
-    std::thread other([&] {
-      got = card().mutex().try_lock();
-      if (got) card().mutex().unlock();
-    });
-    other.join();
-    log_.lock_free_elsewhere = log_.lock_free_elsewhere || got;
-    record();
-  });
-  ASSERT_TRUE(UltraStartTimer(1, 50));
-  render(2000);
-  EXPECT_FALSE(log_.frames.empty());
-  EXPECT_FALSE(log_.lock_free_elsewhere);
 }
 
 TEST_F(Timer, HandlerIsSwappedWithThePreviousOne) {

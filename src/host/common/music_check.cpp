@@ -51,7 +51,7 @@ std::string why_not_loaded(const std::string& path) {
 }  // namespace
 
 std::optional<std::string> no_music_reason(const MusicFacts& facts) {
-  if (!facts.open_error || facts.playing) return std::nullopt;
+  if (!facts.open_error || facts.played) return std::nullopt;
   const std::string where = facts.file + " in " + facts.folder;
   if (*facts.open_error == ENOENT)
     return "no music: " + facts.file + " not found in " + facts.folder + " (" + kWhatToDo + ")";

@@ -16,7 +16,7 @@ struct MusicFacts {
     uint32_t asked, free_bytes, size;
   };
   std::optional<Refusal> refusal;  // the last one since power-on
-  bool playing = false;            // the card's timer runs, so the player started
+  bool played = false;             // the card's timer ran: the player started
 };
 
 // One line (without the program's name) saying why there is no music, or nothing when the

@@ -2,10 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <functional>
 
+#include "host/common/keys.h"
+#include "host/common/lockstep_audio.h"
 #include "host/common/music_check.h"
 #include "pc/machine/machine.h"
 #include "ultrasound/card.h"
@@ -59,38 +62,88 @@ MusicFacts music_facts(const std::string& file) {
   facts.folder = getcwd(folder.data(), folder.size()) ? folder.data() : ".";
   const auto& opens = pc::machine().dos.opens();
   if (const auto open = opens.find(file); open != opens.end()) facts.open_error = open->second;
-  auto& card = ultrasound::card();
-  auto guard = card.lock();
+  const auto& card = ultrasound::card();
   if (const auto& r = card.dram().last_refusal())
     facts.refusal = MusicFacts::Refusal{r->asked, r->free_bytes, card.dram().size()};
-  facts.playing = card.timer_running(1);
+  facts.played = card.timer1_started();
   return facts;
 }
 
-// Hands everything on to the host; once the show's first frame is out, or at the end when
-// none came, says why the music does not play, if it does not.
-class MusicWatch final : public pc::Host {
+// Everything the runner adds to the host's view of a run: the card's sound in step with the
+// clock, the script's keys at their frames, the start at a later frame (a fast replay up to
+// it), and a call at the first frame (or at the end when none came).
+class Session final : public pc::ForwardingHost {
  public:
-  MusicWatch(pc::Host& host, std::function<void()> check) : host_(host), check_(std::move(check)) {}
-  ~MusicWatch() override { done(); }
-  MusicWatch(const MusicWatch&) = delete;
-  MusicWatch& operator=(const MusicWatch&) = delete;
+  Session(pc::Host& host, const RunScript& script, StartAt start, std::function<void()> first_frame)
+      : ForwardingHost(host),
+        script_(script),
+        start_(start),
+        seeking_(!start.from_power_on()),
+        first_frame_(std::move(first_frame)),
+        audio_(card_audio_) {}
+  ~Session() override { first_frame_done(); }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
 
-  void on_power_on() override { host_.on_power_on(); }
-  void on_frame(const pc::FrameInfo& info, const pc::Frame& frame) override {
-    host_.on_frame(info, frame);
-    done();
+  void on_power_on() override {
+    inner().on_power_on();
+    press_keys(0);
   }
-  void on_time(int64_t elapsed_ns) override { host_.on_time(elapsed_ns); }
-  void on_stdout(std::string_view bytes) override { host_.on_stdout(bytes); }
-  std::optional<int> stop_request() override { return host_.stop_request(); }
+
+  void on_frame(const pc::FrameInfo& info, const pc::Frame& frame) override {
+    if (seeking_ && reached(info.number, info.time_ns)) {
+      seeking_ = false;
+      sound_from_ = uint64_t((__int128(info.time_ns) * audio_.rate()) / 1'000'000'000);
+    }
+    if (!seeking_) inner().on_frame(info, frame);
+    first_frame_done();
+    press_keys(info.number);
+  }
+
+  void on_refresh(const pc::FrameInfo& info, const pc::Frame& frame) override {
+    if (!seeking_) inner().on_refresh(info, frame);
+  }
+
+  void on_time(int64_t elapsed_ns) override {
+    audio_.advance_to(elapsed_ns, [&](const int16_t* samples, size_t frames, uint64_t first) {
+      hand_on(samples, frames, first);
+    });
+    if (!seeking_) inner().on_time(elapsed_ns);
+  }
+
+  bool wants_pictures() const override {
+    if (seeking_ && !reached(pc::machine().frames(), pc::machine().clock.elapsed())) return false;
+    return inner().wants_pictures();
+  }
 
  private:
-  void done() {
-    if (check_) std::exchange(check_, nullptr)();
+  bool reached(uint64_t frame, int64_t time_ns) const {
+    return frame >= start_.frame && time_ns >= start_.time_ns;
   }
-  pc::Host& host_;
-  std::function<void()> check_;
+
+  // The sound from the start on; what came before it is played into nothing.
+  void hand_on(const int16_t* samples, size_t frames, uint64_t first) {
+    if (seeking_ || first + frames <= sound_from_) return;
+    const size_t skip = size_t(sound_from_ > first ? sound_from_ - first : 0);
+    inner().on_sound({samples + 2 * skip, frames - skip, first + skip, audio_.rate()});
+  }
+
+  void press_keys(uint64_t frame) {
+    const auto n = std::count(script_.keys_after.begin(), script_.keys_after.end(), frame);
+    for (auto i = 0; i < n; ++i) pc::machine().push_key(kSpaceKey);
+  }
+
+  void first_frame_done() {
+    if (first_frame_) std::exchange(first_frame_, nullptr)();
+  }
+
+  const RunScript& script_;
+  const StartAt start_;
+  bool seeking_;
+  uint64_t sound_from_ = 0;
+  std::function<void()> first_frame_;
+  CardAudio card_audio_;
+  LockstepAudio audio_;
 };
 
 }  // namespace
@@ -100,13 +153,8 @@ pc::Console& ProgramRunner::console() const {
   return console;
 }
 
-AudioSource& ProgramRunner::audio() const {
-  static CardAudio audio;  // stateless: every call reaches the one card
-  return audio;
-}
-
-int ProgramRunner::run(const Program& program, const std::vector<std::string>& arguments,
-                       pc::Host& host) {
+int ProgramRunner::run(const Program& program, const RunScript& script, pc::Host& host,
+                       StartAt start) {
   ultrasound::CardSettings card;
   card.base_port = settings_.gus_port;
   card.dram_bytes = settings_.gus_dram_kb * 1024;
@@ -117,15 +165,19 @@ int ProgramRunner::run(const Program& program, const std::vector<std::string>& a
 
   pc::MachineConfig config;
   config.program_name = program.prompt_name;
-  config.arguments = arguments;
+  config.arguments = script.arguments;
   config.seed_ms = settings_.seed;
   config.has_fpu = !settings_.no_fpu;
-  if (program.music_file.empty()) return run_program(program.entry, host, config);
-  MusicWatch watch(host, [&] {
-    if (const auto reason = no_music_reason(music_facts(program.music_file)))
-      std::fprintf(stderr, "%s: %s\n", name_.c_str(), reason->c_str());
-  });
-  return run_program(program.entry, watch, config);
+  std::function<void()> check_music;
+  if (program.has_music()) {
+    check_music = [&] {
+      if (const auto reason = no_music_reason(music_facts(program.music_file)))
+        std::fprintf(stderr, "%s: %s\n", name_.c_str(), reason->c_str());
+    };
+  }
+  Session session(host, script, start, std::move(check_music));
+  const int code = run_program(program.entry, session, config);
+  return code;
 }
 
 int run_program(ProgramEntry entry, pc::Host& host, const pc::MachineConfig& config) {

@@ -1,13 +1,13 @@
 // Running one program on the emulated PC and its sound card. This is the one part of the
 // hosts that reaches the machine and the card themselves: every host is handed their
-// console and audio source and uses nothing else.
+// console, and gets the pictures, the time and the card's sound through the seam.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "host/common/audio_source.h"
 #include "host/common/settings.h"
 #include "pc/host.h"
 
@@ -19,12 +19,38 @@ namespace host {
 
 using ProgramEntry = void (*)();
 
-// A program of this PC: its name as the DOS prompt shows it, its entry, and the module it
+// A program of this PC: the command that runs it (the host's messages and the window's
+// title begin with it), its name as the DOS prompt shows it, its entry, and the module it
 // plays its music from, if it has music.
 struct Program {
+  std::string command;
   std::string prompt_name;
   ProgramEntry entry = nullptr;
   std::string music_file;
+
+  bool has_music() const { return !music_file.empty(); }
+};
+
+// What a run is, besides its program and the seed of the settings: replayed, it gives the
+// same frames and the same sound.
+struct RunScript {
+  std::vector<std::string> arguments;  // the command line after the program's name
+  // A key (Space) goes into the keyboard buffer after each of these frames; 0 is before the
+  // program starts. A frame named twice gets two keys.
+  std::vector<uint64_t> keys_after;
+};
+
+// Where the host starts to see a run: at the first retrace the program waits for from
+// frame `frame` and virtual time `time_ns` on. Up to there the run goes as fast as the
+// machine allows, composing no picture and handing on no sound (the card still plays it,
+// so its state is exact), with the host asked only for stop requests and handed the
+// program's standard output. The first frame the host sees is the frame a whole run shows
+// there, and its sound the same samples from that retrace on.
+struct StartAt {
+  uint64_t frame = 0;
+  int64_t time_ns = 0;
+
+  bool from_power_on() const { return frame <= 1 && time_ns <= 0; }
 };
 
 class ProgramRunner {
@@ -34,14 +60,15 @@ class ProgramRunner {
       : settings_(settings), name_(std::move(name)) {}
 
   pc::Console& console() const;
-  AudioSource& audio() const;
 
   // Powers the machine and its sound card on with the settings (clock seed, coprocessor;
-  // the card's port, sample memory and test faults) and the command line, runs the program
-  // with host attached to its end and returns its exit code. The card is there whether or
-  // not the host has somewhere for its sound to go. A program with music that plays none
-  // gets a line on standard error saying why, once its show starts (or at its end).
-  int run(const Program& program, const std::vector<std::string>& arguments, pc::Host& host);
+  // the card's port, sample memory and test faults) and the script's command line, runs the
+  // program with host attached to its end and returns its exit code. The card is there for
+  // every program; its sound reaches host.on_sound in step with the clock. A program with
+  // music that plays none gets a line on standard error saying why, once its show starts
+  // (or at its end).
+  int run(const Program& program, const RunScript& script, pc::Host& host,
+          StartAt start = {});
 
  private:
   Settings settings_;

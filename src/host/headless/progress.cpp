@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "host/headless/messages.h"
+
 namespace host {
 
 namespace {
@@ -21,13 +23,13 @@ void Progress::update(uint64_t frame, int64_t emulated_ns) {
   const double emulated_s = double(emulated_ns) / 1e9;
   char line[128];
   std::snprintf(
-      line, sizeof line, "intro_korb_record: frame %llu, %.1f s emulated, %.1fx real time",
+      line, sizeof line, "%s: frame %llu, %.1f s emulated, %.1fx real time", kRecorderName,
       static_cast<unsigned long long>(frame), emulated_s, real_s > 0 ? emulated_s / real_s : 0.0);
   show(line);
 }
 
 void Progress::say(const std::string& what) {
-  if (terminal_) show("intro_korb_record: " + what);
+  if (terminal_) show(std::string(kRecorderName) + ": " + what);
 }
 
 void Progress::clear() {

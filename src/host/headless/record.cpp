@@ -10,6 +10,7 @@
 #include "host/common/errors.h"
 #include "host/common/output_file.h"
 #include "host/common/signals.h"
+#include "host/headless/messages.h"
 #include "host/headless/recorder.h"
 
 namespace host {
@@ -24,7 +25,7 @@ double cpu_seconds(int who) {
 }
 
 int fail(const std::string& message) {
-  std::fprintf(stderr, "intro_korb_record: %s\n", message.c_str());
+  recorder_says(message);
   return kExitHostFailure;
 }
 
@@ -43,8 +44,8 @@ int record(const Program& music, const Program& silent, int argc, char** argv) {
     return 0;
   }
   if (!parsed.options) {
-    std::fprintf(stderr, "intro_korb_record: %s\n%s", parsed.error.c_str(),
-                 recorder_usage().c_str());
+    recorder_says(parsed.error);
+    std::fputs(recorder_usage().c_str(), stderr);
     return kExitUsage;
   }
   const RecorderOptions& options = *parsed.options;
@@ -56,10 +57,10 @@ int record(const Program& music, const Program& silent, int argc, char** argv) {
   try {
     std::error_code ec;
     std::filesystem::create_directories(options.out_dir, ec);
-    ProgramRunner runner(options.settings, "intro_korb_record");
-    HeadlessHost recorder(options, runner.console(), runner.audio());
-    // The sound always goes somewhere: into the WAV or the video, or into nothing.
-    code = runner.run(options.silent ? silent : music, options.program_args, recorder);
+    ProgramRunner runner(options.settings, kRecorderName);
+    HeadlessHost recorder(options, runner.console());
+    code = runner.run(options.silent ? silent : music, {options.program_args, options.key_at},
+                      recorder);
     // Signals from here on interrupt what is left to do (the video's encoding).
     if (!recorder.finish(stop_signal_count())) code = signal_exit_code().value_or(code);
     frames = recorder.frames();
@@ -67,7 +68,7 @@ int record(const Program& music, const Program& silent, int argc, char** argv) {
   } catch (const HostError& e) {
     return fail(e.what());
   }
-  std::fprintf(stderr, "intro_korb_record: %llu frames, %.3f emulated s, %.3f CPU s",
+  std::fprintf(stderr, "%s: %llu frames, %.3f emulated s, %.3f CPU s", kRecorderName,
                static_cast<unsigned long long>(frames), emulated_s, cpu_seconds(RUSAGE_SELF));
   if (!options.video.empty())
     std::fprintf(stderr, " (ffmpeg %.3f CPU s)", cpu_seconds(RUSAGE_CHILDREN));

@@ -9,12 +9,14 @@
 #include "host/common/png_writer.h"
 #include "host/common/signals.h"
 #include "host/common/text_dump.h"
+#include "host/headless/messages.h"
 
 namespace host {
 
 namespace {
 
-constexpr uint16_t kSpaceKey = 0x3920;
+// The card's output rate since power-on; the WAV's header takes the rate of its sound.
+constexpr uint32_t kCardRate = 44100;
 
 std::string frame_name(uint64_t frame, const char* ext) {
   char name[64];
@@ -30,13 +32,13 @@ void write_file(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-HeadlessHost::HeadlessHost(const RecorderOptions& options, pc::Console& console, AudioSource& audio)
-    : options_(options), console_(console), audio_(audio) {
+HeadlessHost::HeadlessHost(const RecorderOptions& options, pc::Console& console)
+    : options_(options), console_(console) {
   if (!options.stdout_file.empty()) stdout_file_.emplace(options.stdout_file);
   if (!options.hash_log.empty()) hash_log_.emplace(options.hash_log);
   if (!options.video.empty()) video_ = std::make_unique<VideoEncoder>(options.video, options.wav);
   const std::string& wav_path = video_ ? video_->wav_path() : options.wav;
-  if (!wav_path.empty()) wav_ = std::make_unique<WavWriter>(wav_path, audio.rate(), 2);
+  if (!wav_path.empty()) wav_ = std::make_unique<WavWriter>(wav_path, kCardRate, 2);
 }
 
 HeadlessHost::~HeadlessHost() = default;
@@ -47,18 +49,11 @@ std::string HeadlessHost::path(const std::string& name) const {
 
 void HeadlessHost::message(const std::string& text) {
   progress_.clear();
-  std::fprintf(stderr, "intro_korb_record: %s\n", text.c_str());
-}
-
-void HeadlessHost::on_power_on() {
-  last_frame_ns_.reset();
-  for (const uint64_t n : options_.key_at)
-    if (n == 0) console_.push_key(kSpaceKey);
+  recorder_says(text);
 }
 
 void HeadlessHost::on_frame(const pc::FrameInfo& info, const pc::Frame& frame) {
   frames_ = info.number;
-  last_frame_ns_ = info.time_ns;
   screen_text_.frame_shown();
   if (hash_log_) {
     char line[96];
@@ -76,22 +71,27 @@ void HeadlessHost::on_frame(const pc::FrameInfo& info, const pc::Frame& frame) {
     else
       text_in_graphics_.add(info.number, info.number);
   }
-  for (const uint64_t n : options_.key_at)
-    if (n == info.number) console_.push_key(kSpaceKey);
+  show(info, frame);
+}
+
+void HeadlessHost::on_refresh(const pc::FrameInfo& info, const pc::Frame& frame) {
+  show(info, frame);
+}
+
+void HeadlessHost::show(const pc::FrameInfo& info, const pc::Frame& frame) {
+  // Each video frame shows the first picture of the monitor at or after its time.
+  if (video_) video_->advance(info.time_ns, frame);
 }
 
 void HeadlessHost::on_time(int64_t elapsed_ns) {
   elapsed_ns_ = elapsed_ns;
-  audio_.advance_to(elapsed_ns, [&](const int16_t* samples, size_t frames, uint64_t) {
-    if (wav_) wav_->write(samples, frames * 2);
-  });
-  if (video_) {
-    video_->advance(elapsed_ns, [&]() -> const pc::Frame& {
-      // At a retrace's own time the machine has just composed the picture it shows.
-      return elapsed_ns == last_frame_ns_ ? console_.last_frame() : console_.picture();
-    });
-  }
   progress_.update(frames_, elapsed_ns);
+}
+
+void HeadlessHost::on_sound(const pc::Sound& sound) {
+  if (!wav_) return;
+  wav_->set_rate(sound.rate);
+  wav_->write(sound.samples, sound.frames * 2);
 }
 
 void HeadlessHost::on_stdout(std::string_view bytes) {
@@ -141,7 +141,7 @@ bool HeadlessHost::finish_video(int stop_signals) {
   // A whole show ends on its end screen; a stop from outside ends the video where it came.
   if (!signal_exit_code() && options_.hold_s > 0) {
     const int64_t end = elapsed_ns_ + int64_t(options_.hold_s) * 1'000'000'000;
-    video_->advance(end, [&]() -> const pc::Frame& { return console_.picture(); });
+    video_->advance(end, console_.picture());
   }
   progress_.say("encoding the video");
   const bool written = video_->finish(stop_signals);

@@ -1,6 +1,6 @@
 // The headless host: runs a program on the virtual clock as fast as the machine allows and
 // writes what it is asked to: PNG frames, text screens, a frame-hash log, the program's
-// standard output, the sound as WAV or a video; keys injected at chosen frames, a frame limit.
+// standard output, the sound as WAV or a video; a frame limit.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "host/common/audio_source.h"
-#include "host/common/lockstep_audio.h"
 #include "host/common/output_file.h"
 #include "host/common/screen_text.h"
 #include "host/headless/frame_set.h"
@@ -25,12 +23,13 @@ namespace host {
 class HeadlessHost final : public pc::Host {
  public:
   // Opens the outputs asked for; throws HostError when one cannot be written.
-  HeadlessHost(const RecorderOptions& options, pc::Console& console, AudioSource& audio);
+  HeadlessHost(const RecorderOptions& options, pc::Console& console);
   ~HeadlessHost() override;
 
-  void on_power_on() override;
   void on_frame(const pc::FrameInfo& info, const pc::Frame& frame) override;
+  void on_refresh(const pc::FrameInfo& info, const pc::Frame& frame) override;
   void on_time(int64_t elapsed_ns) override;
+  void on_sound(const pc::Sound& sound) override;
   void on_stdout(std::string_view bytes) override;
   std::optional<int> stop_request() override;
 
@@ -45,22 +44,22 @@ class HeadlessHost final : public pc::Host {
  private:
   std::string path(const std::string& name) const;
   void message(const std::string& text);
+  // Every picture the monitor shows goes into the video.
+  void show(const pc::FrameInfo& info, const pc::Frame& frame);
   // The video's last part: the final screen held, then the encoding; false when interrupted.
   bool finish_video(int stop_signals);
 
   const RecorderOptions& options_;
   pc::Console& console_;
-  LockstepAudio audio_;
   std::optional<OutputFile> stdout_file_;
   std::optional<OutputFile> hash_log_;
   ScreenText screen_text_;
   uint64_t frames_ = 0;
   int64_t elapsed_ns_ = 0;
-  std::optional<int64_t> last_frame_ns_;  // virtual time of the last retrace
   FrameSet text_in_graphics_;             // --text frames that had no text screen
   // Declared before the WAV, which is closed before the video removes a temporary one.
   std::unique_ptr<VideoEncoder> video_;
-  // The card renders in lockstep with the virtual clock, into the WAV or into nothing.
+  // The card's sound, in step with the virtual clock, into the WAV or into nothing.
   std::unique_ptr<WavWriter> wav_;
   Progress progress_;
 };

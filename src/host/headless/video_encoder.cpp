@@ -122,11 +122,11 @@ void VideoEncoder::scale(const pc::Frame& picture) {
   }
 }
 
-void VideoEncoder::advance(int64_t now_ns, const std::function<const pc::Frame&()>& picture) {
+void VideoEncoder::advance(int64_t now_ns, const pc::Frame& picture) {
   // Frame k is at k / kFps seconds.
   const int64_t due = now_ns * kFps / 1'000'000'000 + 1 - written_;
   if (due <= 0 || !ffmpeg_) return;
-  scale(picture());
+  scale(picture);
   for (int64_t i = 0; i < due; ++i)
     if (!ffmpeg_->write(scaled_.data(), scaled_.size())) {
       ffmpeg_->finish(0);

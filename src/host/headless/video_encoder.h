@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,9 +33,8 @@ class VideoEncoder {
 
   // The WAV to write the sound to, for finish to mux.
   const std::string& wav_path() const { return wav_path_; }
-  // Adds every video frame due up to now_ns (virtual time since power-on), showing the
-  // picture that picture() gives; it is asked for only when a frame is due.
-  void advance(int64_t now_ns, const std::function<const pc::Frame&()>& picture);
+  // Adds every video frame due up to now_ns (virtual time since power-on), showing picture.
+  void advance(int64_t now_ns, const pc::Frame& picture);
   // Finishes the picture and muxes it with the finished WAV; the video then replaces any
   // file under path. False, with nothing written under path, when more stop signals came
   // than stop_signals meanwhile. Throws HostError naming path when ffmpeg fails.

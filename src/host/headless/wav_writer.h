@@ -13,6 +13,8 @@ class WavWriter {
   // Throws HostError when the file cannot be created or written.
   WavWriter(const std::string& path, uint32_t rate, uint16_t channels);
   void write(const int16_t* samples, size_t count);  // count samples (all channels)
+  // The rate the header names, should it differ from the one given at the start.
+  void set_rate(uint32_t rate) { rate_ = rate; }
   // Patches the header and closes the file; throws HostError when it cannot be completed.
   void finish();
 

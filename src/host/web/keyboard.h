@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "host/window/keys.h"
+#include "host/common/keys.h"
 
 namespace host {
 

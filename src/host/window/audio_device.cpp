@@ -5,14 +5,15 @@
 #include <unistd.h>
 
 #include <cstdio>
-
-#include "host/window/volume.h"
+#include <utility>
 
 namespace host {
 
 namespace {
 
-constexpr int kBufferFrames = 1024;  // 23 ms at 44100 Hz
+// What the device takes from the queue at a time: 12 ms at 44100 Hz. Small, so that the
+// queue it leaves is steady.
+constexpr int kDeviceFrames = 512;
 
 // Standard error sent to /dev/null for as long as it lives: the sound libraries below SDL
 // (ALSA above all) print their own lines when there is no device, and the host says it once.
@@ -39,62 +40,48 @@ class QuietStderr {
 
 }  // namespace
 
-AudioDevice::AudioDevice(AudioSource& source, int volume, bool use_device)
-    : feed_{&source, volume} {
-  if (use_device) {
-    const QuietStderr quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-      subsystem_ = true;
-      heard_ = open_output();
-      if (!heard_) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        subsystem_ = false;
-      }
-    } else {
-      error_ = SDL_GetError();
-    }
-  } else {
-    error_ = "KORB_NO_AUDIO is set";
-  }
-  if (heard_) return;
-  // The dummy output pulls the card at the device's pace, so its timer and the music run.
-  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-  subsystem_ = true;
-  const std::string reason = error_;
-  if (!open_output()) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    subsystem_ = false;
-  }
-  error_ = reason;
-}
-
-bool AudioDevice::open_output() {
-  SDL_AudioSpec want{};
-  want.freq = int(feed_.source->rate());
-  want.format = AUDIO_S16SYS;
-  want.channels = 2;
-  want.samples = kBufferFrames;
-  want.callback = [](void* user, Uint8* stream, int bytes) {
-    const Feed& feed = *static_cast<const Feed*>(user);
-    auto* samples = reinterpret_cast<int16_t*>(stream);
-    feed.source->render(samples, size_t(bytes) / 4);
-    apply_volume(samples, size_t(bytes) / 2, feed.volume);
-  };
-  want.userdata = &feed_;
-  SDL_AudioSpec have{};
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (device_ == 0) {
-    error_ = SDL_GetError();
-    return false;
-  }
-  SDL_PauseAudioDevice(device_, 0);
-  return true;
-}
+AudioDevice::AudioDevice(bool use_device, std::function<void(const std::string&)> unheard)
+    : use_device_(use_device), unheard_(std::move(unheard)) {}
 
 AudioDevice::~AudioDevice() {
   if (device_ != 0) SDL_CloseAudioDevice(device_);
   if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+std::string AudioDevice::open(uint32_t rate) {
+  if (!use_device_) return "KORB_NO_AUDIO is set";
+  const QuietStderr quiet;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return SDL_GetError();
+  subsystem_ = true;
+  SDL_AudioSpec want{};
+  want.freq = int(rate);
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = kDeviceFrames;
+  want.callback = nullptr;  // the queue: SDL plays what the window queued, silence when none
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  if (device_ == 0) {
+    std::string error = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    subsystem_ = false;
+    return error;
+  }
+  SDL_PauseAudioDevice(device_, 0);
+  return {};
+}
+
+bool AudioDevice::queue(const int16_t* samples, size_t frames, uint32_t rate) {
+  if (!tried_) {
+    tried_ = true;
+    if (const std::string error = open(rate); !error.empty()) unheard_(error);
+  }
+  if (device_ == 0) return false;
+  if (frames > 0) SDL_QueueAudio(device_, samples, Uint32(frames * 4));
+  return true;
+}
+
+size_t AudioDevice::queued_frames() const {
+  return device_ == 0 ? 0 : SDL_GetQueuedAudioSize(device_) / 4;
 }
 
 void AudioDevice::set_paused(bool paused) {

@@ -1,45 +1,38 @@
-// The sound card's output on the default audio device, fed from SDL's audio thread by an audio
-// source (the emulated card, whose timer handler, the music player, then runs on that thread).
-// Without a device the card plays on all the same: SDL's dummy output takes its sound at the
-// same pace and drops it.
+// The default audio output through SDL, opened when the first sound is queued: the window
+// queues the card's output to it from the program's thread (SoundSync), and SDL's audio
+// thread only plays what is queued.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
-#include "host/common/audio_source.h"
-#include "host/window/display.h"
+#include "host/window/sound_sync.h"
 
 namespace host {
 
-class AudioDevice final : public AudioOutput {
+class AudioDevice final : public SoundOutput {
  public:
-  // Opens the default output at the source's rate, stereo, with buffers of about 20 ms, at
-  // volume percent of the card's level, and starts it; with use_device false, or when there
-  // is no device to open, the dummy output instead (heard() is false, error() says why).
-  AudioDevice(AudioSource& source, int volume, bool use_device);
+  // unheard(reason) is told once when there is no device to open (or use_device is false);
+  // the sound then goes nowhere.
+  AudioDevice(bool use_device, std::function<void(const std::string&)> unheard);
   ~AudioDevice() override;
   AudioDevice(const AudioDevice&) = delete;
   AudioDevice& operator=(const AudioDevice&) = delete;
 
-  bool heard() const { return heard_; }
-  const std::string& error() const { return error_; }
-
+  bool queue(const int16_t* samples, size_t frames, uint32_t rate) override;
+  size_t queued_frames() const override;
   void set_paused(bool paused) override;
 
  private:
-  struct Feed {
-    AudioSource* source;
-    int volume;
-  };
-  // Opens the output of the audio driver already chosen; false (with error_) when it cannot.
-  bool open_output();
+  // Opens the default output at rate, stereo; an error text when it cannot.
+  std::string open(uint32_t rate);
 
-  Feed feed_;
+  bool use_device_;
+  std::function<void(const std::string&)> unheard_;
+  bool tried_ = false;
   uint32_t device_ = 0;
   bool subsystem_ = false;
-  bool heard_ = false;
-  std::string error_;
 };
 
 }  // namespace host

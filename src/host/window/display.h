@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "host/window/keys.h"
+#include "host/common/keys.h"
 #include "host/window/layout.h"
 #include "host/window/window_options.h"
 #include "pc/host.h"
@@ -62,13 +62,5 @@ class WallClock {
 
 // The system's monotonic clock.
 WallClock& steady_wall_clock();
-
-// Where the window sends the sound card's output, as far as the window host steers it.
-class AudioOutput {
- public:
-  virtual ~AudioOutput() = default;
-  // A paused output takes no sound from the card, so the card's timer, and the music, stand.
-  virtual void set_paused(bool paused) = 0;
-};
 
 }  // namespace host

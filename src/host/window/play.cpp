@@ -14,31 +14,33 @@
 
 namespace host {
 
-int play_in_window(const PlayOptions& options, int argc, char** argv) {
+int play_in_window(const Program& program, int argc, char** argv) {
+  const char* name = program.command.c_str();
   const SettingsResult read = settings_from_environment();
   if (!read.error.empty()) {
-    std::fprintf(stderr, "%s: %s\n", options.name, read.error.c_str());
+    std::fprintf(stderr, "%s: %s\n", name, read.error.c_str());
     return kExitUsage;
   }
   const Settings& settings = read.settings;
   install_stop_signals();
   try {
-    ProgramRunner runner(settings, options.name);
-    // The card is always there; without an audio device its sound goes nowhere.
+    ProgramRunner runner(settings, name);
+    // The card is always there; its sound opens the audio device when there is some to hear.
     std::optional<AudioDevice> audio;
-    if (options.with_audio) {
-      audio.emplace(runner.audio(), settings.volume, !settings.no_audio);
-      if (!audio->heard())
-        std::fprintf(stderr, "%s: no audio output (%s): the music plays unheard\n", options.name,
-                     audio->error().c_str());
+    if (program.has_music()) {
+      audio.emplace(!settings.no_audio, [name](const std::string& reason) {
+        std::fprintf(stderr, "%s: no audio output (%s): the music plays unheard\n", name,
+                     reason.c_str());
+      });
     }
     const GpuChoice gpu = !settings.gpu   ? GpuChoice::automatic
                           : *settings.gpu ? GpuChoice::always
                                           : GpuChoice::never;
-    WindowHost window({options.name, settings.scale, settings.fullscreen, gpu, settings.speed},
-                      runner.console(), audio ? &*audio : nullptr);
+    WindowHost window(
+        {name, settings.scale, settings.fullscreen, gpu, settings.speed, settings.volume},
+        runner.console(), audio ? &*audio : nullptr);
     const int code =
-        runner.run(options.program, std::vector<std::string>(argv + 1, argv + argc), window);
+        runner.run(program, {std::vector<std::string>(argv + 1, argv + argc), {}}, window);
     OutputFile out = OutputFile::standard_output();
     window.finish_text(out);
     // The program has ended: closing the lingering screen or a signal now ends only the
@@ -46,7 +48,7 @@ int play_in_window(const PlayOptions& options, int argc, char** argv) {
     window.linger();
     return code;
   } catch (const HostError& e) {
-    std::fprintf(stderr, "%s: %s\n", options.name, e.what());
+    std::fprintf(stderr, "%s: %s\n", name, e.what());
     return kExitHostFailure;
   }
 }

@@ -10,7 +10,7 @@
 #include "host/common/errors.h"
 #include "host/common/png_writer.h"
 #include "host/common/signals.h"
-#include "host/window/keys.h"
+#include "host/common/keys.h"
 
 namespace host {
 
@@ -51,45 +51,45 @@ WallClock& steady_wall_clock() {
   return clock;
 }
 
-WindowHost::WindowHost(WindowOptions options, pc::Console& console, AudioOutput* audio,
+WindowHost::WindowHost(WindowOptions options, pc::Console& console, SoundOutput* sound,
                        DisplayOpener open_display, WallClock& clock)
     : options_(std::move(options)),
       console_(console),
-      audio_(audio),
       open_display_(std::move(open_display)),
-      clock_(clock) {}
+      clock_(clock) {
+  if (sound) sound_.emplace(*sound, options_.volume);
+}
 
 WindowHost::~WindowHost() = default;
 
-void WindowHost::on_frame(const pc::FrameInfo& info, const pc::Frame& frame) {
+void WindowHost::on_frame(const pc::FrameInfo&, const pc::Frame& frame) {
   screen_text_.frame_shown();
   if (stop_request() || !open()) return;
-  // Shown before the events are handled, so that a screenshot is of the picture on screen.
-  if (picture_due()) show(frame);
-  last_frame_ns_ = last_look_ns_ = info.time_ns;
-  pump_events(Phase::running);
-  hold_while_paused();
-  if (stop_request()) return;
-  pace(info.time_ns);
+  waiting_ = &frame;  // shown at its time, which on_time brings next
+}
+
+void WindowHost::on_refresh(const pc::FrameInfo&, const pc::Frame& frame) {
+  // During a delay the monitor goes on showing what the memory holds; before the first frame
+  // there is no window (the program's text screens need none).
+  if (display_) waiting_ = &frame;
 }
 
 void WindowHost::on_time(int64_t elapsed_ns) {
-  // At a retrace's own time, its frame has handled the events and been paced already.
-  if (elapsed_ns == last_frame_ns_ || stop_request()) return;
-  // Before the first frame there is no window: the program's text screens need none.
-  if (display_) {
-    pump_events(Phase::running);
-    hold_while_paused();
-    if (stop_request()) return;
-    // During a delay the picture is kept alive at the refresh rate, as the monitor would; a
-    // window that is not seen needs none.
-    const auto period = static_cast<int64_t>(console_.refresh_period_ns());
-    if (visible_ && (!last_look_ns_ || elapsed_ns - *last_look_ns_ >= period)) {
-      show(console_.picture());
-      last_look_ns_ = elapsed_ns;
-    }
-  }
+  if (stop_request()) return;
+  // Everything up to this moment has been handed over, its picture and its sound: the
+  // picture is shown when the moment is due, before the events are handled, so that a
+  // screenshot is of the picture on screen.
   pace(elapsed_ns);
+  if (waiting_ && display_ && picture_due()) show(*waiting_);
+  waiting_ = nullptr;
+  if (!display_) return;
+  pump_events(Phase::running);
+  hold_while_paused();
+}
+
+void WindowHost::on_sound(const pc::Sound& sound) {
+  // Fast forward is silent: the card plays on, unheard.
+  if (sound_ && options_.speed <= 1) sound_->take(sound);
 }
 
 void WindowHost::on_stdout(std::string_view bytes) {
@@ -162,7 +162,12 @@ bool WindowHost::picture_due() {
 }
 
 void WindowHost::pace(int64_t virtual_ns) {
-  clock_.sleep_until(pacer_.due(virtual_ns / options_.speed, clock_.now()));
+  if (sound_) pacer_.shift(sound_->correction());
+  const auto due = pacer_.due(virtual_ns / options_.speed, clock_.now());
+  // Started over from now: the sound queued meanwhile has played, so it is topped up to stay
+  // the same distance behind the picture.
+  if (sound_ && pacer_.restarted()) sound_->restart();
+  clock_.sleep_until(due);
 }
 
 bool WindowHost::pump_events(Phase phase) {
@@ -227,7 +232,7 @@ void WindowHost::hold_while_paused() {
 void WindowHost::set_paused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
-  if (audio_) audio_->set_paused(paused);
+  if (sound_) sound_->set_paused(paused);
   display_->set_title(paused ? options_.title + " (paused)" : options_.title);
   // Virtual time stood still: the show goes on from now, without catching up.
   if (!paused) pacer_.restart();

@@ -1,7 +1,7 @@
-// The interactive host: shows the machine's screen in a window at the emulated refresh rate
-// and puts what is typed into the BIOS keyboard buffer. A picture goes to the display only
-// when it changed and the window is seen; Pause (or F5) holds the program, its picture and
-// its sound.
+// The interactive host: shows the machine's screen in a window at the emulated refresh rate,
+// plays the card's sound in step with it and puts what is typed into the BIOS keyboard
+// buffer. A picture goes to the display only when it changed and the window is seen; Pause
+// (or F5) holds the program, its picture and its sound.
 #pragma once
 
 #include <cstdint>
@@ -11,10 +11,11 @@
 #include <string_view>
 
 #include "host/common/output_file.h"
+#include "host/common/pacing.h"
 #include "host/common/screen_text.h"
 #include "host/window/display.h"
-#include "host/window/pacing.h"
 #include "host/window/sdl_display.h"
+#include "host/window/sound_sync.h"
 #include "host/window/window_options.h"
 #include "pc/host.h"
 
@@ -25,19 +26,22 @@ constexpr int kExitWindowClosed = 130;
 
 class WindowHost final : public pc::Host {
  public:
-  // audio, if any, is where the card's sound goes; it is paused with the program.
-  WindowHost(WindowOptions options, pc::Console& console, AudioOutput* audio = nullptr,
+  // sound, if any, is where the card's sound goes; it is paused with the program, and
+  // silent while the show runs faster than the wall clock.
+  WindowHost(WindowOptions options, pc::Console& console, SoundOutput* sound = nullptr,
              DisplayOpener open_display = open_sdl_display, WallClock& clock = steady_wall_clock());
   ~WindowHost() override;
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
 
   void on_frame(const pc::FrameInfo& info, const pc::Frame& frame) override;
+  void on_refresh(const pc::FrameInfo& info, const pc::Frame& frame) override;
   void on_time(int64_t elapsed_ns) override;
+  void on_sound(const pc::Sound& sound) override;
   void on_stdout(std::string_view bytes) override;
   std::optional<int> stop_request() override;
-  // Not while the window is minimised or hidden.
-  bool wants_pictures() const override { return visible_; }
+  // Not while the window is minimised, hidden or closed.
+  bool wants_pictures() const override { return visible_ && !closed_; }
 
   // Once the program ended: the program's text to out (standard output) if no frame showed
   // it; throws HostError when it cannot be written.
@@ -60,6 +64,7 @@ class WindowHost final : public pc::Host {
   // Whether a retrace's picture is to be shown: every one, but at fast forward one per
   // refresh period of the wall clock.
   bool picture_due();
+  // Waits until virtual_ns is due on the wall clock, the sound kept steady meanwhile.
   void pace(int64_t virtual_ns);
   // Handles pending window events as the phase asks; true when a key was newly pressed (not
   // a modifier alone nor one the window keeps).
@@ -73,7 +78,7 @@ class WindowHost final : public pc::Host {
 
   WindowOptions options_;
   pc::Console& console_;
-  AudioOutput* audio_;
+  std::optional<SoundSync> sound_;
   DisplayOpener open_display_;
   WallClock& clock_;
   pc::Frame shown_;  // what the display shows; it may draw from it again, so it outlives it
@@ -82,9 +87,8 @@ class WindowHost final : public pc::Host {
   bool visible_ = true;
   bool paused_ = false;
   Pacer pacer_;
-  std::optional<int64_t> last_frame_ns_;
+  const pc::Frame* waiting_ = nullptr;  // the machine's picture of the moment on_time brings
   std::optional<WallClock::time_point> last_picture_wall_;
-  std::optional<int64_t> last_look_ns_;  // when the picture was last taken from the machine
   ScreenText screen_text_;
 };
 

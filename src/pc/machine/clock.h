@@ -15,6 +15,7 @@ class Clock {
   int64_t now() const { return now_; }
   int64_t elapsed() const { return now_ - start_; }  // since power-on
   void advance(int64_t ns) { now_ += ns; }
+  void advance_to(int64_t t) { now_ = t; }
 
   // A mode set restarts the video timing: retraces follow every period from now on.
   void restart_video(double refresh_hz) {
@@ -26,19 +27,27 @@ class Clock {
   // Moves to the first retrace start strictly after now and returns its time. Each retrace
   // time is computed from the anchor, so the grid does not drift.
   int64_t next_retrace() {
+    count_ = next_retrace_index();
+    now_ = retrace_time(count_);
+    return now_;
+  }
+
+  // The time of the first retrace start strictly after now, without moving there: the
+  // retraces the monitor shows while the program waits in a delay.
+  int64_t next_retrace_time() const { return retrace_time(next_retrace_index()); }
+
+  double period_ns() const { return period_; }
+
+ private:
+  int64_t next_retrace_index() const {
     // Retraces that passed during a delay are skipped in one step, however long it was; the
     // loop then moves at most two retraces on.
     const auto passed = static_cast<int64_t>(static_cast<double>(now_ - anchor_) / period_) - 1;
     int64_t k = passed > count_ ? passed : count_ + 1;
     while (retrace_time(k) <= now_) ++k;
-    count_ = k;
-    now_ = retrace_time(k);
-    return now_;
+    return k;
   }
 
-  double period_ns() const { return period_; }
-
- private:
   int64_t retrace_time(int64_t k) const {
     return anchor_ + static_cast<int64_t>(static_cast<double>(k) * period_ + 0.5);
   }

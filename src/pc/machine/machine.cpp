@@ -45,6 +45,7 @@ void Machine::reset(const MachineConfig& config) {
   text_console.reset();
   dos.reset(config.program_name, config.arguments);
   frames_ = 0;
+  frame_ = Frame{};  // no picture composed yet
   bios.set_video_mode(kTextMode.number);
   // Power-on: the DOS prompt with the command that started the program, cursor below it.
   std::string prompt = "C:\\KORB>" + config.program_name;
@@ -96,23 +97,39 @@ void Machine::poke(uint16_t segment, uint16_t offset, uint8_t value) {
 void Machine::wait_retrace() {
   check_stop();
   clock.next_retrace();
-  vga.latch_display_start();
   ++frames_;
-  if (host_->wants_pictures()) composer_.compose(vga, frames_, frame_);
-  host_->on_frame(FrameInfo{frames_, vga.mode(), clock.elapsed()}, frame_);
+  host_->on_frame(retrace_info(), retrace_picture());
   host_->on_time(clock.elapsed());
   check_stop();
 }
 
 void Machine::delay(uint32_t ms) {
-  while (ms > 0) {
+  const int64_t end = clock.now() + int64_t(ms) * kNsPerMs;
+  while (clock.now() < end) {
     check_stop();
-    const uint32_t slice = std::min(ms, kDelaySliceMs);
-    clock.advance(slice * kNsPerMs);
+    // The monitor goes on refreshing while the program waits; the host hears of the time
+    // at every retrace and at least every slice.
+    const int64_t slice_end = std::min(end, clock.now() + kDelaySliceMs * kNsPerMs);
+    const int64_t retrace = clock.next_retrace_time();
+    if (retrace <= slice_end) {
+      clock.advance_to(retrace);
+      host_->on_refresh(retrace_info(), retrace_picture());
+    } else {
+      clock.advance_to(slice_end);
+    }
     host_->on_time(clock.elapsed());
-    ms -= slice;
   }
   check_stop();
+}
+
+FrameInfo Machine::retrace_info() const {
+  return FrameInfo{frames_, vga.mode(), clock.elapsed()};
+}
+
+const Frame& Machine::retrace_picture() {
+  vga.latch_display_start();
+  if (host_->wants_pictures()) composer_.compose(vga, frames_, frame_);
+  return frame_;
 }
 
 const Frame& Machine::compose_now() {

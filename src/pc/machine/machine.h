@@ -60,7 +60,7 @@ class Machine {
   // A keystroke from the host's keyboard into the BIOS buffer.
   void push_key(uint16_t key) { bios.push_key(key); }
 
-  // Time.
+  // Time. Every retrace, waited for or passing during a delay, shows the host a picture.
   void wait_retrace();
   void delay(uint32_t ms);
   uint64_t frames() const { return frames_; }
@@ -76,6 +76,9 @@ class Machine {
 
  private:
   void check_stop();
+  FrameInfo retrace_info() const;
+  // The picture of the retrace now: the display start latched, composed if the host looks.
+  const Frame& retrace_picture();
 
   MachineConfig config_;
   Host* host_ = nullptr;

@@ -1,5 +1,6 @@
-// Which keystrokes reach the emulated BIOS keyboard buffer, and which ones the window keeps
-// for itself. Free of SDL so it can be checked without a display.
+// Which keystrokes reach the emulated BIOS keyboard buffer, and which ones a host keeps for
+// itself: the one key table of the window and the page. Free of SDL and of the browser so it
+// can be checked alone.
 #pragma once
 
 #include <array>
@@ -76,6 +77,9 @@ constexpr uint16_t extended(uint8_t scan) {
 }
 
 }  // namespace detail
+
+// The key a run's keys by frame press (the recorder's --key-at, a replayed run): Space.
+inline constexpr uint16_t kSpaceKey = 0x3920;
 
 // The BIOS word (scan code << 8 | character) a keystroke puts into the keyboard buffer.
 // Characters are printable ASCII with US scan codes; with Alt held, or for keys the window

@@ -1,0 +1,18 @@
+// The two programs of this PC, as every host starts them: the intro with its music and the
+// intro without the music subsystem. Functions, so that a host links only the one it runs.
+#pragma once
+
+#include "host/common/run.h"
+#include "show/program.h"
+
+namespace apps {
+
+inline host::Program music_program() {
+  return {"intro_korb", "INTRO_KORB", intro_korb_program, "data.ZEB"};
+}
+
+inline host::Program silent_program() {
+  return {"intro_korb_silent", "INTRO_KORB_SILENT", intro_korb_silent_program, {}};
+}
+
+}  // namespace apps
