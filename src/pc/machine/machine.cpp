@@ -46,6 +46,7 @@ void Machine::reset(const MachineConfig& config) {
   dos.reset(config.program_name, config.arguments);
   frames_ = 0;
   frame_ = Frame{};  // no picture composed yet
+  composed_ = 0;
   bios.set_video_mode(kTextMode.number);
   // Power-on: the DOS prompt with the command that started the program, cursor below it.
   std::string prompt = "C:\\KORB>" + config.program_name;
@@ -128,12 +129,13 @@ FrameInfo Machine::retrace_info() const {
 
 const Frame& Machine::retrace_picture() {
   vga.latch_display_start();
-  if (host_->wants_pictures()) composer_.compose(vga, frames_, frame_);
+  if (host_->wants_pictures()) compose_now();
   return frame_;
 }
 
 const Frame& Machine::compose_now() {
   composer_.compose(vga, frames_, frame_);
+  ++composed_;
   return frame_;
 }
 

@@ -65,6 +65,8 @@ class Machine {
   void delay(uint32_t ms);
   uint64_t frames() const { return frames_; }
   const Frame& last_frame() const { return frame_; }
+  // Pictures composed since power-on (at retraces and by compose_now).
+  uint64_t pictures_composed() const { return composed_; }
   // Composes the current screen without counting a frame (for hosts that show it between
   // retraces, and for the final screen).
   const Frame& compose_now();
@@ -85,6 +87,7 @@ class Machine {
   Composer composer_;
   Frame frame_;
   uint64_t frames_ = 0;
+  uint64_t composed_ = 0;
 };
 
 // The one machine of the process. Inline so that the program's every port and memory
