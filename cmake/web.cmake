@@ -28,7 +28,7 @@ set_target_properties(intro_korb_web PROPERTIES OUTPUT_NAME korb SUFFIX .js)
 target_link_options(intro_korb_web PRIVATE
   -fexceptions -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sMODULARIZE -sEXPORT_NAME=createKorb -sENVIRONMENT=web -sINVOKE_RUN=0
-  -sEXPORTED_RUNTIME_METHODS=callMain,FS,ENV
+  -sEXPORTED_RUNTIME_METHODS=callMain,ccall,FS,ENV
   -sINITIAL_MEMORY=33554432 -sALLOW_MEMORY_GROWTH)
 
 # The page's own files, copied whenever they change.

@@ -56,16 +56,20 @@ function fail(text) {
   console.error(`intro_korb: ${text}`);
 }
 
-function draw(picture) {
-  if (canvas.width !== picture.width || canvas.height !== picture.height) {
-    canvas.width = picture.width;
-    canvas.height = picture.height;
+// Rows first to end - 1 of the picture onto the canvas (all of it when its size changes).
+function draw(image, first, end) {
+  if (canvas.width !== image.width || canvas.height !== image.height) {
+    canvas.width = image.width;
+    canvas.height = image.height;
+    context2d.putImageData(image, 0, 0);
+    return;
   }
-  context2d.putImageData(picture, 0, 0);
+  context2d.putImageData(image, 0, 0, 0, first, image.width, end - first);
 }
 
 // The address: ?silent, the program's arguments ?greetinx ?h ?nogus ?e, ?seed=N (checked by
-// the host, as the native hosts check KORB_SEED), and for tests ?hashes and ?frames=N.
+// the host, as the native hosts check KORB_SEED), and for tests ?hashes, ?frames=N and ?fast
+// (as fast as the page can, unpaced and unheard).
 function readOptions(search) {
   const q = new URLSearchParams(search);
   const args = [];
@@ -80,6 +84,7 @@ function readOptions(search) {
   return {
     silent: q.has('silent'),
     hashes: q.has('hashes'),
+    fast: q.has('fast'),
     frames: frames === null ? 0 : Number(frames),
     seed: q.get('seed'),
     args,
@@ -151,7 +156,7 @@ async function start() {
       korb.work, {programMs: 0, presentMs: 0, emulatedMs: 0, longestStepMs: 0, longestStepAtMs: 0});
   Object.assign(korb.audio, {peak: 0, recentPeak: 0, gapFrames: 0, gapsAtMs: []});
   Object.assign(korb.sync, {presented: 0, maxLagMs: 0, late: 0});
-  if (!options.silent && !sound) {
+  if (!options.silent && !options.fast && !sound) {
     try {
       sound = new Sound(soundStatus);  // inside the gesture
       await sound.open();
@@ -180,6 +185,7 @@ async function start() {
       printErr: (text) => console.error(text),
     });
     korb.state = 'running';
+    run.module = instance;
     run.resume();
     instance.callMain(options.args);
   } catch (e) {
@@ -201,8 +207,9 @@ function canStart() { return korb.state === 'ready' || (korb.state === 'ended' &
 const NOT_A_START = new Set(
     ['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'NumLock', 'ScrollLock', 'Escape']);
 
-// Ahead of the module's own listener: F11, and the key that starts the show, which the
-// program never sees (a waiting key would shorten its scenes).
+// The page's keys: F11, and the key that starts the show, which the program never sees (a
+// waiting key would shorten its scenes); every other key goes to the running program, unless
+// it is a browser's shortcut.
 window.addEventListener('keydown', (e) => {
   const swallow = () => {
     e.preventDefault();
@@ -217,6 +224,8 @@ window.addEventListener('keydown', (e) => {
     swallow();
     startKey = e.code;
     start();
+  } else if (run && !e.ctrlKey && !e.metaKey && run.key(e.key, e.altKey)) {
+    swallow();
   }
 }, true);
 window.addEventListener('keyup', (e) => {

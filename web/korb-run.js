@@ -1,12 +1,12 @@
 // One run of the program in the page: what the module calls (Module.korbPage, see
-// src/host/web/page.cpp), the pacing of the program against the clock, and the pictures
+// src/host/web/page.cpp), the waits that hand the browser its thread, and the pictures
 // waiting for the moment they are due on screen.
 //
-// Virtual time (ms since the machine's power-on) maps onto the clock through an anchor: the
-// picture and the sound of virtual time ms are due at anchor.at + (ms - anchor.ms) / 1000.
-// The program runs up to `lead` ahead of the clock's head, so that its sound reaches the
-// audio thread in time; each picture is drawn at the first animation frame that shows it
-// when its sound is heard.
+// Virtual time (ms since the machine's power-on) maps onto the clock through an anchor that
+// the host sets (src/host/common/pacing.h): the picture and the sound of virtual time ms are
+// due at anchor.at + (ms - anchor.ms) / 1000. The program runs up to `lead` ahead of the
+// clock's head, so that its sound reaches the audio thread in time; each picture is drawn at
+// the first animation frame that shows it when its sound is heard.
 
 import {WallClock} from './korb-clocks.js';
 
@@ -14,8 +14,6 @@ import {WallClock} from './korb-clocks.js';
 // thread before it is played. Without sound, one picture's worth.
 export const LEAD_AUDIO_S = 0.05;
 const LEAD_SILENT_S = 0.02;
-// Further behind than this (a busy machine), the show goes on from now instead of racing.
-const MAX_LAG_S = 0.25;
 // The longest the program runs without handing the browser its thread.
 const YIELD_EVERY_MS = 50;
 // Sound goes to the audio thread when the program waits, or once this much is ready.
@@ -55,62 +53,102 @@ function whenVisible() {
   });
 }
 
-// Pictures waiting to be drawn, reused so that the show makes no garbage.
-class PicturePool {
+// Buffers for the rows of the pictures waiting to be drawn, by the size of a whole picture,
+// reused so that the show makes no garbage.
+class RowPool {
   constructor() { this.free = new Map(); }
 
-  take(width, height) {
-    const list = this.free.get(`${width}x${height}`);
-    return (list && list.pop()) || new ImageData(width, height);
+  take(bytes) {
+    const list = this.free.get(bytes);
+    return (list && list.pop()) || new Uint8ClampedArray(bytes);
   }
 
-  give(picture) {
-    const key = `${picture.width}x${picture.height}`;
-    if (!this.free.has(key)) this.free.set(key, []);
-    this.free.get(key).push(picture);
+  give(buffer) {
+    if (!this.free.has(buffer.length)) this.free.set(buffer.length, []);
+    this.free.get(buffer.length).push(buffer);
+  }
+}
+
+// The picture on the canvas: the rows that changed are put into it and only those drawn.
+class Screen {
+  constructor(draw) {
+    this.drawRows = draw;
+    this.image = null;
+    this.dirty = null;  // {first, end} rows not yet drawn
+  }
+
+  // Rows from `first` on, width x height pixels in all.
+  put(rows, width, height, first) {
+    if (!this.image || this.image.width !== width || this.image.height !== height) {
+      this.image = new ImageData(width, height);
+      this.dirty = {first: 0, end: height};
+    }
+    if (rows.length === 0) return;
+    this.image.data.set(rows, first * width * 4);
+    const end = first + rows.length / (width * 4);
+    this.dirty = this.dirty ? {first: Math.min(this.dirty.first, first),
+                               end: Math.max(this.dirty.end, end)} :
+                              {first, end};
+  }
+
+  draw() {
+    if (!this.dirty) return false;
+    this.drawRows(this.image, this.dirty.first, this.dirty.end);
+    this.dirty = null;
+    return true;
   }
 }
 
 export class Run {
-  // korb is window.korb, whose figures this run keeps; draw(picture) puts an ImageData on
-  // the screen; fail(text) says a failure of the host.
+  // korb is window.korb, whose figures this run keeps; draw(image, first, end) puts rows
+  // first to end - 1 of an ImageData on the screen; fail(text) says a failure of the host.
   constructor({options, sound, korb, draw, fail}) {
     this.options = options;
-    this.sound = sound;
+    this.sound = options.fast ? null : sound;
     this.korb = korb;
-    this.drawPicture = draw;
+    this.screen = new Screen(draw);
     this.fail = fail;
-    this.clock = sound || new WallClock();
-    this.lead = sound ? LEAD_AUDIO_S : LEAD_SILENT_S;
+    this.clock = this.sound || new WallClock();
+    this.lead = this.sound ? LEAD_AUDIO_S : LEAD_SILENT_S;
     this.anchor = null;
     this.settleAt = 0;
-    this.queue = [];  // {picture, ms, number}, in time order
-    this.pool = new PicturePool();
+    this.queue = [];  // {rows, width, height, first, ms, number}, in time order
+    this.pool = new RowPool();
+    this.module = null;    // the program's module, once it runs
+    this.keyboard = 0;     // the host's keyboard, for korb_key
     this.pending = {first: 0, frames: 0, data: new Int16Array(8192)};  // sound not yet sent
     this.resumedAt = performance.now();
     this.lastYield = performance.now();
-    this.lastMs = 0;
     this.ended = false;
     this.over = false;       // ended, and its last screen drawn
     this.interval = 1 / 60;  // between two animation frames, measured
     this.lastFrameTime = null;
-    if (sound) sound.post({type: 'reset'});
+    if (this.sound) this.sound.post({type: 'reset'});
   }
 
   // What the module calls.
   bridge() {
     return {
       options: this.options,
-      show: (pixels, width, height, number, ms) => this.show(pixels, width, height, number, ms),
+      clock: () => this.clock.head(),
+      lead: () => this.lead,
+      anchor: (ms, at) => this.setAnchor(ms, at),
+      show: (rows, width, height, first, number, ms) =>
+          this.show(rows, width, height, first, number, ms),
       frameHash: (number, hex) => {
         this.korb.hashes[number] = hex;
       },
       audio: (samples, first, rate) => this.audio(samples, first, rate),
-      mustWait: (ms) => this.mustWait(ms),
-      wait: (ms) => this.wait(ms),
+      mustWait: (ms, at) => this.mustWait(ms, at),
+      wait: (at) => this.wait(at),
       output: (bytes) => this.output(bytes),
+      keyboard: (pointer) => {
+        this.keyboard = pointer;
+      },
       keyTaken: (frame) => this.korb.keys.push(frame),
-      finalScreen: (pixels, width, height, text) => this.finalScreen(pixels, width, height, text),
+      finalText: (text) => {
+        this.korb.finalText = text || null;
+      },
       ended: (code) => this.end(code),
       fail: (text) => this.fail(text),
     };
@@ -138,12 +176,19 @@ export class Run {
     });
   }
 
-  show(pixels, width, height, number, ms) {
+  // A key pressed in the page for the program; true when the program takes it.
+  key(name, alt) {
+    if (!this.module || !this.keyboard || this.ended) return false;
+    return this.module.ccall('korb_key', 'number', ['number', 'string', 'number'],
+                             [this.keyboard, name, alt ? 1 : 0]) === 1;
+  }
+
+  // The rows that changed since the picture before (none: the same picture again).
+  show(changed, width, height, first, number, ms) {
     if (number > 0) this.korb.frames = number;
-    const picture = this.pool.take(width, height);
-    picture.data.set(pixels);
-    this.queue.push({picture, ms, number});
-    this.lastMs = ms;
+    const rows = this.pool.take(width * height * 4).subarray(0, changed.length);
+    rows.set(changed);
+    this.queue.push({rows, width, height, first, ms, number});
   }
 
   audio(samples, first, rate) {
@@ -175,9 +220,10 @@ export class Run {
     p.frames = 0;
   }
 
-  // At each step of the program (a retrace, a slice of a delay): true when it must wait for
-  // the clock or hand the browser its thread, which wait() then does.
-  mustWait(ms) {
+  // At each step of the program (a retrace, a slice of a delay), due at `at` on the clock:
+  // true when it must wait for the clock or hand the browser its thread, which wait() then
+  // does.
+  mustWait(ms, at) {
     const now = performance.now();
     const work = this.korb.work;
     const step = now - this.resumedAt;
@@ -190,21 +236,17 @@ export class Run {
     work.emulatedMs = ms;
     if (hidden()) return true;
     if (this.sound && !this.sound.moving()) this.withoutSound();
-    const head = this.clock.head();
-    if (!this.anchor || this.due(ms) < head - MAX_LAG_S) this.setAnchor(ms, head + this.lead);
-    return this.due(ms) > head + this.lead || now - this.lastYield >= YIELD_EVERY_MS;
+    return at > this.clock.head() + this.lead || now - this.lastYield >= YIELD_EVERY_MS;
   }
 
-  async wait(ms) {
+  async wait(at) {
     this.flushAudio();
     for (let yielded = false;; yielded = true) {
       if (hidden()) {
         await whenVisible();
         continue;
       }
-      const head = this.clock.head();
-      if (this.due(ms) < head - MAX_LAG_S) this.setAnchor(ms, head + this.lead);
-      const ahead = this.due(ms) - (head + this.lead);
+      const ahead = at - (this.clock.head() + this.lead);
       if (ahead <= 0) {
         if (!yielded) await sleep(0);
         break;
@@ -235,28 +277,27 @@ export class Run {
       if (line.trim()) console.log(line);
   }
 
-  finalScreen(pixels, width, height, text) {
-    this.korb.finalText = text || null;
-    const picture = this.pool.take(width, height);
-    picture.data.set(pixels);
-    if (this.anchor) {
-      this.queue.push({picture, ms: this.lastMs, number: 0});
-    } else {
-      this.draw(picture);
-    }
-  }
-
   end(code) {
     this.flushAudio();
     if (this.sound) this.sound.post({type: 'end'});
     this.korb.exitCode = code;
     this.ended = true;
     if (this.korb.state !== 'failed') this.korb.state = 'ended';
+    // A program that never waited (the help) has no timeline: its screen is drawn at once.
+    if (!this.anchor && this.queue.length > 0) this.drawDue(this.queue.length - 1);
   }
 
-  draw(picture) {
-    this.drawPicture(picture);
-    if (this.korb.timing.firstFrame === null) this.korb.timing.firstFrame = performance.now();
+  // Puts the pictures of the queue up to entry `last` on the screen and draws what changed.
+  drawDue(last) {
+    for (let i = 0; i <= last; ++i) {
+      const entry = this.queue[i];
+      this.screen.put(entry.rows, entry.width, entry.height, entry.first);
+      if (entry.number > 0) this.korb.shown = entry.number;
+      this.pool.give(new Uint8ClampedArray(entry.rows.buffer));
+    }
+    this.queue.splice(0, last + 1);
+    if (this.screen.draw() && this.korb.timing.firstFrame === null)
+      this.korb.timing.firstFrame = performance.now();
   }
 
   // At each animation frame: the newest picture that is due when this drawing reaches the
@@ -269,19 +310,20 @@ export class Run {
       this.interval += (interval - this.interval) * 0.1;
     }
     this.lastFrameTime = time;
-    if (this.anchor && this.queue.length > 0 && !hidden()) {
-      const onScreen = this.clock.audible() + this.interval;
-      let pick = -1;
-      while (pick + 1 < this.queue.length && this.due(this.queue[pick + 1].ms) <= onScreen) {
-        ++pick;
-      }
-      if (pick >= 0) {
-        const entry = this.queue[pick];
-        this.draw(entry.picture);
-        if (entry.number > 0) this.korb.shown = entry.number;
-        this.measureSync(onScreen - this.due(entry.ms), entry.ms);
-        for (let i = 0; i <= pick; ++i) this.pool.give(this.queue[i].picture);
-        this.queue.splice(0, pick + 1);
+    if (this.queue.length > 0 && !hidden()) {
+      if (this.options.fast) {
+        this.drawDue(this.queue.length - 1);  // unpaced: the newest picture
+      } else if (this.anchor) {
+        const onScreen = this.clock.audible() + this.interval;
+        let pick = -1;
+        while (pick + 1 < this.queue.length && this.due(this.queue[pick + 1].ms) <= onScreen) {
+          ++pick;
+        }
+        if (pick >= 0) {
+          const ms = this.queue[pick].ms;
+          this.drawDue(pick);
+          this.measureSync(onScreen - this.due(ms), ms);
+        }
       }
     }
     this.korb.work.presentMs += performance.now() - started;

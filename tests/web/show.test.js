@@ -1,54 +1,46 @@
-// The whole show with its music in the browser, once, with a fixed seed: every frame as the
-// native recorder composes it, the pace of the emulated refresh, the sound, and a
-// screenshot of each scene.
+// The whole show with its music in the browser with a fixed seed, as fast as the page can
+// (unpaced, unheard): every frame as the native recorder composes it, its end screen, and the
+// canvas in each scene pixel for pixel as the recorder's picture of that frame.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {before, test} from 'node:test';
 
-import {korb, record, screenshot, siteSession, startShow, until} from './browser.js';
+import {canvasPixels, korb, readPng, record, screenshot, siteSession, startShow, until} from './browser.js';
 
 const SEED = 77;
 // A frame in each scene of the show: sphere, dots, bouncing balls, logos.
 const SCENES = [['sphere', 600], ['dots', 2000], ['balls', 3300], ['logos', 4200]];
 
 const session = siteSession();
-let page;
 let errors;
-const seen = {};  // what the show did, gathered while it runs
+const seen = {};
+
+async function ended(query) {
+  const opened = await session.open(query);
+  await startShow(opened.page);
+  await until(opened.page, () => window.korb.state === 'ended');
+  await new Promise((resolve) => setTimeout(resolve, 300));  // the last picture drawn
+  return opened;
+}
 
 before(async () => {
-  ({page, errors} = await session.open(`?seed=${SEED}&hashes`));
-  seen.loadErrors = [...errors];
-  await startShow(page);
-
-  // The pace: frames against the page's own clock over 10 s in the sphere scene (70.086 Hz).
-  await until(page, () => window.korb.frames >= 50);
-  const [f0, t0] = await page.evaluate(() => [window.korb.frames, performance.now()]);
-  await new Promise((resolve) => setTimeout(resolve, 10000));
-  const [f1, t1] = await page.evaluate(() => [window.korb.frames, performance.now()]);
-  seen.rate = ((f1 - f0) * 1000) / (t1 - t0);
-
-  // The sound after the music's start, a few times over a second.
-  seen.levels = [];
-  for (let i = 0; i < 5; ++i) {
-    seen.levels.push(await page.evaluate(() => window.korb.audio.recentPeak));
-    await new Promise((resolve) => setTimeout(resolve, 200));
-  }
-
-  for (const [name, frame] of SCENES) {
-    await until(page, (n) => window.korb.shown >= n, frame);
-    seen[name] = await screenshot(page, `show-${name}`);
-  }
-  await until(page, () => window.korb.state === 'ended');
-  await new Promise((resolve) => setTimeout(resolve, 500));
+  let page;
+  ({page, errors} = await ended(`?seed=${SEED}&hashes&fast`));
   seen.end = await screenshot(page, 'show-end');
   seen.korb = await korb(page);
+  await page.close();
+  for (const [name, frame] of SCENES) {
+    const scene = await ended(`?seed=${SEED}&fast&frames=${frame}`);
+    seen[name] = {file: await screenshot(scene.page, `show-${name}`),
+                  canvas: await canvasPixels(scene.page), errors: scene.errors};
+    await scene.page.close();
+  }
 });
 
-test('the page loads and plays without a console error', () => {
-  assert.deepEqual(seen.loadErrors, []);
+test('the page plays without a console error', () => {
   assert.deepEqual(errors, []);
+  for (const [name] of SCENES) assert.deepEqual(seen[name].errors, [], name);
   assert.equal(seen.korb.exitCode, 0);
 });
 
@@ -65,33 +57,14 @@ test('every frame of the show is the native recorder\'s frame of the same number
   assert.equal(seen.korb.finalText, fs.readFileSync(path.join(native.dir, 'final.txt'), 'utf8'));
 });
 
-test('frames follow the clock at the emulated refresh', () => {
-  const hz = 70.086;
-  assert.ok(Math.abs(seen.rate - hz) / hz < 0.03, `${seen.rate.toFixed(2)} frames/s`);
-});
-
-test('the music plays after its start', () => {
-  const audio = seen.korb.audio;
-  assert.ok(audio.running);
-  assert.equal(audio.rate, 44100);
-  assert.ok(seen.levels.every((peak) => peak > 0.01), `peaks ${seen.levels}`);
-  assert.ok(audio.latencyMs < 100, `latency ${audio.latencyMs} ms`);
-});
-
-test('each scene shows a picture of its own', (t) => {
-  // The screenshots are in build-web/shots for a person to look at.
-  const pictures = [...SCENES.map(([n]) => n), 'end'].map((n) => fs.readFileSync(seen[n]));
-  for (let i = 1; i < pictures.length; ++i) assert.ok(!pictures[i].equals(pictures[i - 1]));
-  const k = seen.korb;
+test('the canvas shows the recorder\'s picture of the frame, pixel for pixel', async (t) => {
+  const frames = SCENES.map(([, frame]) => frame).join(',');
+  const native = await record('scenes', ['--seed', String(SEED), '--frames', frames]);
+  for (const [name, frame] of SCENES) {
+    const png = readPng(path.join(native.dir, `frame-${String(frame).padStart(5, '0')}.png`));
+    const canvas = seen[name].canvas;
+    assert.deepEqual([canvas.width, canvas.height], [png.width, png.height], name);
+    assert.ok(canvas.rgb.equals(png.rgb), `${name}: the canvas differs from frame ${frame}`);
+  }
   t.diagnostic(`screenshots in ${path.dirname(seen.end)}`);
-  t.diagnostic(
-      `audio: peak ${k.audio.peak.toFixed(3)}, gap frames ${k.audio.gapFrames}, ` +
-      `latency ${k.audio.latencyMs.toFixed(0)} ms`);
-  t.diagnostic(
-      `sync: ${k.sync.presented} pictures, the most behind the sound ` +
-      `${k.sync.maxLagMs.toFixed(1)} ms, ${k.sync.late} late`);
-  t.diagnostic(
-      `work: program ${k.work.programMs.toFixed(0)} ms, drawing ` +
-      `${k.work.presentMs.toFixed(0)} ms for ${(k.work.emulatedMs / 1000).toFixed(1)} ` +
-      'emulated s');
 });

@@ -13,7 +13,7 @@ let errors;
 
 before(async () => {
   let page;
-  ({page, errors} = await session.open(`?silent&seed=${SEED}&hashes&frames=${FRAMES}`));
+  ({page, errors} = await session.open(`?silent&seed=${SEED}&hashes&fast&frames=${FRAMES}`));
   await startShow(page);
   await until(page, () => window.korb.state === 'ended');
   seen = await korb(page);

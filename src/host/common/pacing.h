@@ -22,18 +22,19 @@ class Pacer {
 
   // The wall time at which virtual time virtual_ns is due; now or earlier means at once.
   Clock::time_point due(int64_t virtual_ns, Clock::time_point now) {
-    restarted_ = false;
     if (anchor_) {
       const auto target =
           anchor_->wall + std::chrono::nanoseconds(virtual_ns - anchor_->virtual_ns);
+      restarted_ = false;
       if (target >= now - kMaxLag && target <= now + kMaxLead) return target;
-      restarted_ = true;
     }
+    restarted_ = true;
     anchor_ = Anchor{now, virtual_ns};
     return now;
   }
 
-  // Whether the last due() found the show so far off that it started over from now.
+  // Whether the last due() set the anchor: the first time, after restart(), or when the show
+  // was so far off that it started over from now.
   bool restarted() const { return restarted_; }
 
   // Moves every later virtual time by d on the wall clock (a small correction).

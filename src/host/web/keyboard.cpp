@@ -1,9 +1,11 @@
 #include "host/web/keyboard.h"
 
-#include <emscripten/html5.h>
+#include <emscripten/emscripten.h>
 
 #include <array>
 #include <utility>
+
+#include "host/web/page.h"
 
 namespace host {
 
@@ -57,13 +59,6 @@ std::optional<char32_t> single_code_point(std::string_view text) {
   return c;
 }
 
-EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* event, void* keyboard) {
-  if (event->ctrlKey || event->metaKey) return EM_FALSE;
-  return static_cast<Keyboard*>(keyboard)->press(key_press_from_dom(event->key, event->altKey))
-             ? EM_TRUE
-             : EM_FALSE;
-}
-
 }  // namespace
 
 KeyPress key_press_from_dom(std::string_view key, bool alt) {
@@ -83,11 +78,11 @@ KeyPress key_press_from_dom(std::string_view key, bool alt) {
 }
 
 Keyboard::Keyboard() {
-  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, on_key_down);
+  page::keyboard(this);
 }
 
 Keyboard::~Keyboard() {
-  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
+  page::keyboard(nullptr);
 }
 
 bool Keyboard::press(const KeyPress& press) {
@@ -105,3 +100,9 @@ std::optional<uint16_t> Keyboard::next() {
 }
 
 }  // namespace host
+
+// The page's one entry for keys: a KeyboardEvent's `key` and its Alt state, for the keyboard
+// the page was handed; 1 when the key went to the program.
+extern "C" EMSCRIPTEN_KEEPALIVE int korb_key(host::Keyboard* keyboard, const char* key, int alt) {
+  return keyboard && keyboard->press(host::key_press_from_dom(key, alt != 0)) ? 1 : 0;
+}

@@ -1,5 +1,6 @@
-// Keystrokes typed in the page, for the program: the DOM's key names as the window host's
-// keys, turned into BIOS words by the same rule as in the window (bios_key_for).
+// Keystrokes typed in the page, for the program: the DOM's key names as the hosts' keys,
+// turned into BIOS words by the rule the window follows too (bios_key_for). The page's own
+// key handler decides which keys are the page's and hands every other one to korb_key.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +15,9 @@ namespace host {
 // The key a KeyboardEvent's `key` names ("a", "Enter", "ArrowUp", "F5", "Shift", ...).
 KeyPress key_press_from_dom(std::string_view key, bool alt);
 
-// Listens to the page's key presses from construction to destruction and keeps the BIOS
-// words of those meant for the program until it takes them. Keys with Ctrl or the system
-// key, and those that reach the program as nothing, stay with the browser.
+// Takes the page's key presses from construction to destruction and keeps the BIOS words of
+// those meant for the program until it takes them. Keys that reach the program as nothing
+// stay with the browser.
 class Keyboard {
  public:
   Keyboard();

@@ -10,17 +10,21 @@
 // clang-format off
 EM_JS(int, korb_option_flags, (), {
   const o = Module.korbPage.options;
-  return (o.silent ? 1 : 0) | (o.hashes ? 2 : 0);
+  return (o.silent ? 1 : 0) | (o.hashes ? 2 : 0) | (o.fast ? 4 : 0);
 });
 EM_JS(double, korb_option_max_frames, (), { return Module.korbPage.options.frames || 0; });
 EM_JS(char*, korb_option_seed, (), {
   const seed = Module.korbPage.options.seed;
   return seed === null || seed === undefined ? 0 : allocateUTF8(seed);
 });
-EM_JS(void, korb_show, (const uint8_t* rgba, int width, int height, double number,
-                        double time_ms), {
-  Module.korbPage.show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, number,
-                       time_ms);
+EM_JS(double, korb_clock, (), { return Module.korbPage.clock(); });
+EM_JS(double, korb_lead, (), { return Module.korbPage.lead(); });
+EM_JS(void, korb_anchor, (double ms, double at), { Module.korbPage.anchor(ms, at); });
+EM_JS(void, korb_show, (const uint8_t* rgba, int width, int height, int first, int end,
+                        double number, double time_ms), {
+  const row = width * 4;
+  Module.korbPage.show(HEAPU8.subarray(rgba + first * row, rgba + end * row), width, height,
+                       first, number, time_ms);
 });
 EM_JS(void, korb_frame_hash, (double number, const char* hex), {
   Module.korbPage.frameHash(number, UTF8ToString(hex));
@@ -28,16 +32,14 @@ EM_JS(void, korb_frame_hash, (double number, const char* hex), {
 EM_JS(void, korb_audio, (const int16_t* samples, int frames, double first, int rate), {
   Module.korbPage.audio(HEAP16.subarray(samples >> 1, (samples >> 1) + frames * 2), first, rate);
 });
-EM_JS(bool, korb_must_wait, (double time_ms), { return Module.korbPage.mustWait(time_ms); });
-EM_ASYNC_JS(void, korb_wait, (double time_ms), { await Module.korbPage.wait(time_ms); });
+EM_JS(bool, korb_must_wait, (double ms, double at), { return Module.korbPage.mustWait(ms, at); });
+EM_ASYNC_JS(void, korb_wait, (double at), { await Module.korbPage.wait(at); });
 EM_JS(void, korb_output, (const char* bytes, int length), {
   Module.korbPage.output(HEAPU8.slice(bytes, bytes + length));
 });
+EM_JS(void, korb_keyboard, (void* keyboard), { Module.korbPage.keyboard(keyboard); });
 EM_JS(void, korb_key_taken, (double frame), { Module.korbPage.keyTaken(frame); });
-EM_JS(void, korb_final_screen, (const uint8_t* rgba, int width, int height, const char* text), {
-  Module.korbPage.finalScreen(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height,
-                              UTF8ToString(text));
-});
+EM_JS(void, korb_final_text, (const char* text), { Module.korbPage.finalText(UTF8ToString(text)); });
 EM_JS(void, korb_ended, (int code), { Module.korbPage.ended(code); });
 EM_JS(void, korb_fail, (const char* message), { Module.korbPage.fail(UTF8ToString(message)); });
 // clang-format on
@@ -55,6 +57,7 @@ Options options() {
   const int flags = korb_option_flags();
   o.silent = flags & 1;
   o.hashes = flags & 2;
+  o.fast = flags & 4;
   o.max_frames = uint64_t(korb_option_max_frames());
   if (char* seed = korb_option_seed()) {
     o.seed = seed;
@@ -63,8 +66,21 @@ Options options() {
   return o;
 }
 
-void show(const pc::Frame& frame, uint64_t number, int64_t time_ns) {
-  korb_show(frame.rgba.data(), frame.width, frame.height, double(number), ms(time_ns));
+double clock_s() {
+  return korb_clock();
+}
+
+double lead_s() {
+  return korb_lead();
+}
+
+void anchor(int64_t virtual_ns, double at_s) {
+  korb_anchor(ms(virtual_ns), at_s);
+}
+
+void show(const pc::Frame& shown, RowSpan changed, uint64_t number, int64_t time_ns) {
+  korb_show(shown.rgba.data(), shown.width, shown.height, changed.first, changed.end,
+            double(number), ms(time_ns));
 }
 
 void frame_hash(uint64_t number, uint64_t hash) {
@@ -73,25 +89,29 @@ void frame_hash(uint64_t number, uint64_t hash) {
   korb_frame_hash(double(number), hex);
 }
 
-void audio(const int16_t* samples, size_t frames, uint64_t first, uint32_t rate) {
-  korb_audio(samples, int(frames), double(first), int(rate));
+void audio(const pc::Sound& sound) {
+  korb_audio(sound.samples, int(sound.frames), double(sound.first), int(sound.rate));
 }
 
-void wait(int64_t time_ns) {
+void wait(int64_t time_ns, double at_s) {
   // Most steps need no wait: only the ones that do unwind the program to the browser.
-  if (korb_must_wait(ms(time_ns))) korb_wait(ms(time_ns));
+  if (korb_must_wait(ms(time_ns), at_s)) korb_wait(at_s);
 }
 
 void output(std::string_view bytes) {
   korb_output(bytes.data(), int(bytes.size()));
 }
 
+void keyboard(Keyboard* keyboard) {
+  korb_keyboard(keyboard);
+}
+
 void key_taken(uint64_t frame) {
   korb_key_taken(double(frame));
 }
 
-void final_screen(const pc::Frame& frame, const std::string& text) {
-  korb_final_screen(frame.rgba.data(), frame.width, frame.height, text.c_str());
+void final_text(const std::string& text) {
+  korb_final_text(text.c_str());
 }
 
 void ended(int exit_code) {

@@ -1,6 +1,6 @@
 // The page the web host runs in (web/korb-run.js): what it asks of the run, where pictures,
-// sound and text go, and the waits that hand the browser back its thread. Everything here
-// calls into the page's script.
+// sound and text go, its clock, and the waits that hand the browser back its thread.
+// Everything here calls into the page's script.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "host/common/shown_picture.h"
 #include "pc/host.h"
+
+namespace host {
+class Keyboard;
+}
 
 namespace host::page {
 
@@ -17,27 +22,41 @@ namespace host::page {
 struct Options {
   bool silent = false;              // ?silent: the program without the music
   bool hashes = false;              // ?hashes: log the hash of every composed frame
+  bool fast = false;                // ?fast: as fast as the page can, unpaced and unheard
   uint64_t max_frames = 0;          // ?frames=N: end the program after frame N (0: never)
   std::optional<std::string> seed;  // ?seed=N as written
 };
 Options options();
 
-// A picture to show at virtual time time_ns: the one composed at retrace `number`, or
-// (number 0) the screen as it stands during a delay of the program.
-void show(const pc::Frame& frame, uint64_t number, int64_t time_ns);
+// The page's clock now, in seconds: its sound's, or without sound its own.
+double clock_s();
+// How far ahead of its clock the page wants the program to run, in seconds (the sound it
+// makes must reach the audio thread before it is played).
+double lead_s();
+// Virtual time virtual_ns (and every later one after it) is due at at_s on the page's clock:
+// the pictures are drawn and the sound is played on this timeline.
+void anchor(int64_t virtual_ns, double at_s);
+
+// A picture at virtual time time_ns: the one composed at retrace `number`, or (number 0) the
+// screen during a delay of the program. Handed on as the rows `changed` of shown, the
+// picture as it stands (no rows: the same picture as the one before).
+void show(const pc::Frame& shown, RowSpan changed, uint64_t number, int64_t time_ns);
 void frame_hash(uint64_t number, uint64_t hash);
-// The sound card's output from sample `first` on (stereo frames at `rate` per second).
-void audio(const int16_t* samples, size_t frames, uint64_t first, uint32_t rate);
-// Returns once the show may go on past virtual time time_ns; the browser runs meanwhile
-// (drawing, sound, events), and a hidden page holds the show here.
-void wait(int64_t time_ns);
+// The sound card's output.
+void audio(const pc::Sound& sound);
+// Returns once the page's clock reaches at_s, or at once when it has; the browser runs
+// meanwhile (drawing, sound, events) if it has waited long enough for its turn, and a
+// hidden page holds the show here.
+void wait(int64_t time_ns, double at_s);
 // Bytes of the program's standard output.
 void output(std::string_view bytes);
+// The keyboard that takes the page's keys for the program, from now on (nullptr: none).
+void keyboard(Keyboard* keyboard);
 // A keystroke went into the keyboard buffer at composed frame `frame`.
 void key_taken(uint64_t frame);
-// The screen as it stands when the program has ended, and its text page (text_dump's
-// layout) when it is in text mode.
-void final_screen(const pc::Frame& frame, const std::string& text);
+// The program has ended: the text page of the screen as it stands (text_dump's layout), or
+// nothing in a graphics mode.
+void final_text(const std::string& text);
 void ended(int exit_code);
 // A failure of the host, said on the page.
 void fail(const std::string& message);

@@ -31,11 +31,12 @@ int run_in_page(const Program& music, const Program& silent, int argc, char** ar
     page::ended(kExitUsage);
     return kExitUsage;
   }
-  ProgramRunner runner(settings, options.silent ? "intro_korb_silent" : "intro_korb");
+  const Program& program = options.silent ? silent : music;
+  ProgramRunner runner(settings, program.command);
   // The card runs in step with the show whether or not the page has an audio output.
-  WebHost web(options, runner.console(), options.silent ? nullptr : &runner.audio());
-  const int code = runner.run(options.silent ? silent : music,
-                              std::vector<std::string>(argv + 1, argv + argc), web);
+  WebHost web(options, runner.console(), program.has_music());
+  const int code =
+      runner.run(program, {std::vector<std::string>(argv + 1, argv + argc), {}}, web);
   web.finish();
   page::ended(code);
   return code;

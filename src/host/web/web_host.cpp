@@ -1,44 +1,54 @@
 #include "host/web/web_host.h"
 
-#include <algorithm>
+#include <chrono>
 
 #include "host/common/frame_hash.h"
 #include "host/common/text_dump.h"
 
 namespace host {
 
-WebHost::WebHost(const page::Options& options, pc::Console& console, AudioSource* audio)
-    : options_(options), console_(console) {
-  if (audio) audio_.emplace(*audio);
+namespace {
+
+// The page's clock in seconds as a time point for the pacer, and back.
+Pacer::Clock::time_point at(double seconds) {
+  return Pacer::Clock::time_point(std::chrono::nanoseconds(int64_t(seconds * 1e9)));
 }
+double seconds(Pacer::Clock::time_point t) {
+  return std::chrono::duration<double>(t.time_since_epoch()).count();
+}
+
+}  // namespace
+
+WebHost::WebHost(const page::Options& options, pc::Console& console, bool sound)
+    : options_(options), console_(console), sound_(sound && !options.fast) {}
 
 void WebHost::on_frame(const pc::FrameInfo& info, const pc::Frame& frame) {
   frames_ = info.number;
-  last_frame_ns_ = info.time_ns;
   if (options_.hashes) page::frame_hash(info.number, frame_hash(frame));
-  page::show(frame, info.number, info.time_ns);
-  last_shown_ns_ = info.time_ns;
+  show(frame, info.number, info.time_ns);
   // Keys typed while the show waited go in after this frame, as the recorder's --key-at.
   take_keys(info.number);
 }
 
+void WebHost::on_refresh(const pc::FrameInfo& info, const pc::Frame& frame) {
+  show(frame, 0, info.time_ns);
+}
+
+void WebHost::show(const pc::Frame& frame, uint64_t number, int64_t time_ns) {
+  page::show(shown_.frame(), shown_.take(frame), number, time_ns);
+}
+
 void WebHost::on_time(int64_t elapsed_ns) {
-  if (elapsed_ns != last_frame_ns_) {
-    take_keys(frames_);
-    // During a delay the monitor goes on showing what the memory holds, at its refresh.
-    const auto period = static_cast<int64_t>(console_.refresh_period_ns());
-    if (!last_shown_ns_ || elapsed_ns - *last_shown_ns_ >= period) {
-      page::show(console_.picture(), 0, elapsed_ns);
-      last_shown_ns_ = elapsed_ns;
-    }
-  }
-  if (audio_) {
-    const uint32_t rate = audio_->rate();
-    audio_->advance_to(elapsed_ns, [&](const int16_t* samples, size_t frames, uint64_t first) {
-      page::audio(samples, frames, first, rate);
-    });
-  }
-  page::wait(elapsed_ns);
+  take_keys(frames_);
+  // The program runs `lead` ahead of the page's clock, so that its sound is there in time.
+  const double now = page::clock_s() + (options_.fast ? 0 : page::lead_s());
+  const auto due = options_.fast ? at(now) : pacer_.due(elapsed_ns, at(now));
+  if (pacer_.restarted()) page::anchor(elapsed_ns, seconds(due));
+  page::wait(elapsed_ns, seconds(due));
+}
+
+void WebHost::on_sound(const pc::Sound& sound) {
+  if (sound_) page::audio(sound);
 }
 
 void WebHost::on_stdout(std::string_view bytes) {
@@ -51,9 +61,9 @@ std::optional<int> WebHost::stop_request() {
 }
 
 void WebHost::finish() {
-  const pc::Frame& screen = console_.picture();
+  show(console_.picture(), 0, console_.elapsed_ns());
   const auto text = console_.text_screen();
-  page::final_screen(screen, text ? text_dump(*text) : std::string());
+  page::final_text(text ? text_dump(*text) : std::string());
 }
 
 void WebHost::take_keys(uint64_t frame) {

@@ -1,15 +1,14 @@
-// The browser host: hands the page each composed picture with its virtual time, the sound
-// card's output rendered in step with the virtual clock, and the keys typed; the page paces
-// the show by its audio clock (or, without sound, by its own clock) and presents it.
+// The browser host: hands the page every picture the monitor shows with its virtual time, the
+// sound card's output, and takes the keys typed; it paces the show by the page's clock (its
+// sound's, or without sound its own) with the pacing rule the window follows too.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <vector>
 
-#include "host/common/audio_source.h"
-#include "host/common/lockstep_audio.h"
+#include "host/common/pacing.h"
+#include "host/common/shown_picture.h"
 #include "host/web/keyboard.h"
 #include "host/web/page.h"
 #include "pc/host.h"
@@ -18,11 +17,13 @@ namespace host {
 
 class WebHost final : public pc::Host {
  public:
-  // audio is the sound card's output, or nullptr for a program without sound.
-  WebHost(const page::Options& options, pc::Console& console, AudioSource* audio);
+  // sound: whether the page plays the card's output (not for the silent program).
+  WebHost(const page::Options& options, pc::Console& console, bool sound);
 
   void on_frame(const pc::FrameInfo& info, const pc::Frame& frame) override;
+  void on_refresh(const pc::FrameInfo& info, const pc::Frame& frame) override;
   void on_time(int64_t elapsed_ns) override;
+  void on_sound(const pc::Sound& sound) override;
   void on_stdout(std::string_view bytes) override;
   std::optional<int> stop_request() override;
 
@@ -30,15 +31,16 @@ class WebHost final : public pc::Host {
   void finish();
 
  private:
+  void show(const pc::Frame& frame, uint64_t number, int64_t time_ns);
   void take_keys(uint64_t frame);
 
   page::Options options_;
   pc::Console& console_;
-  std::optional<LockstepAudio> audio_;  // nothing for a program without sound
+  bool sound_;
   Keyboard keyboard_;
+  ShownPicture shown_;
+  Pacer pacer_;
   uint64_t frames_ = 0;
-  std::optional<int64_t> last_frame_ns_;  // virtual time of the last retrace
-  std::optional<int64_t> last_shown_ns_;  // of the last picture handed to the page
 };
 
 }  // namespace host

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "host/common/shown_picture.h"
+
 namespace host {
 
 struct Rect {
@@ -15,13 +17,6 @@ struct Rect {
 struct Size {
   int w = 0, h = 0;
   bool operator==(const Size&) const = default;
-};
-
-// Rows first to end - 1 of a picture.
-struct RowSpan {
-  int first = 0, end = 0;
-  bool empty() const { return end <= first; }
-  bool operator==(const RowSpan&) const = default;
 };
 
 // What a window manager adds around a window's picture (title bar, frame).

@@ -1,7 +1,6 @@
 #include "host/window/window_host.h"
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -20,23 +19,6 @@ constexpr int kMaxScreenshots = 1000;
 constexpr const char* kEndedTitle = " (ended: a key closes the window)";
 // How soon a stop signal ends the lingering or a pause.
 constexpr std::chrono::milliseconds kEventPoll{50};
-
-// The rows in which two pictures differ: a span from the first to the last differing row,
-// every row when their sizes differ.
-RowSpan changed_rows(const pc::Frame& now, const pc::Frame& before) {
-  if (now.width != before.width || now.height != before.height ||
-      now.rgba.size() != before.rgba.size())
-    return {0, now.height};
-  const size_t row = size_t(now.width) * 4;
-  const auto same = [&](int y) {
-    return std::memcmp(now.rgba.data() + size_t(y) * row, before.rgba.data() + size_t(y) * row,
-                       row) == 0;
-  };
-  RowSpan span{0, now.height};
-  while (span.first < span.end && same(span.first)) ++span.first;
-  while (span.end > span.first && same(span.end - 1)) --span.end;
-  return span;
-}
 
 class SteadyWallClock final : public WallClock {
  public:
@@ -127,24 +109,13 @@ bool WindowHost::open() {
 
 void WindowHost::show(const pc::Frame& picture) {
   if (!visible_) return;  // taken up when the window is seen again
-  const RowSpan changed = changed_rows(picture, shown_);
-  if (changed.empty()) return;
-  if (picture.rgba.size() != shown_.rgba.size()) {
-    shown_ = picture;
-  } else {
-    const size_t row = size_t(picture.width) * 4;
-    std::memcpy(shown_.rgba.data() + size_t(changed.first) * row,
-                picture.rgba.data() + size_t(changed.first) * row,
-                size_t(changed.end - changed.first) * row);
-    shown_.width = picture.width;
-    shown_.height = picture.height;
-  }
-  display_->show(shown_, changed);
+  const RowSpan changed = shown_.take(picture);
+  if (!changed.empty()) display_->show(shown_.frame(), changed);
 }
 
 void WindowHost::redraw(const pc::Frame& latest) {
   if (!visible_) return;
-  if (changed_rows(latest, shown_).empty()) {
+  if (changed_rows(latest, shown_.frame()).empty()) {
     display_->present();
   } else {
     show(latest);

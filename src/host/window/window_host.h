@@ -13,6 +13,7 @@
 #include "host/common/output_file.h"
 #include "host/common/pacing.h"
 #include "host/common/screen_text.h"
+#include "host/common/shown_picture.h"
 #include "host/window/display.h"
 #include "host/window/sdl_display.h"
 #include "host/window/sound_sync.h"
@@ -81,7 +82,7 @@ class WindowHost final : public pc::Host {
   std::optional<SoundSync> sound_;
   DisplayOpener open_display_;
   WallClock& clock_;
-  pc::Frame shown_;  // what the display shows; it may draw from it again, so it outlives it
+  ShownPicture shown_;  // what the display shows; it may draw from it again, so it outlives it
   std::unique_ptr<Display> display_;
   bool closed_ = false;
   bool visible_ = true;
