@@ -44,6 +44,15 @@ INSTANTIATE_TEST_SUITE_P(
             "bad_number", {"--max-frames", "1e3"}, false, "bad number for --max-frames: '1e3'"},
         ParseCase{"every_zero", {"--every", "0"}, false, "--every needs a number above 0"},
         ParseCase{"bad_list", {"--frames", "5-2"}, false, "bad frame list for --frames: '5-2'"},
+        ParseCase{"bad_from",
+                  {"--from", "1:30"},
+                  false,
+                  "bad value for --from: '1:30' (seconds, or f and a frame)"},
+        ParseCase{"from_frame_zero",
+                  {"--from", "f0"},
+                  false,
+                  "bad value for --from: 'f0' (seconds, or f and a frame)"},
+        ParseCase{"from_seconds", {"--from", "12.5"}, false, ""},
         ParseCase{"bad_seed",
                   {"--seed", "-1"},
                   false,
@@ -63,7 +72,7 @@ TEST(RecorderCommandLine, UsageListsEveryOptionOnItsOwnLine) {
   for (const char* option :
        {"--silent", "--out DIR", "--frames LIST", "--every K", "--text LIST", "--final",
         "--stdout FILE", "--hash-log FILE", "--wav FILE", "--video FILE", "--hold SECONDS",
-        "--seed MS", "--key-at N", "--max-frames N", "--no-fpu", "--help"})
+        "--seed MS", "--key-at N", "--from T", "--max-frames N", "--no-fpu", "--help"})
     EXPECT_NE(usage.find(std::string("\n  ") + option + " "), std::string::npos) << option;
 }
 

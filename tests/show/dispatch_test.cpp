@@ -35,8 +35,13 @@ TEST_P(DispatchTest, RunsWhatTheFirstArgumentsSelect) {
   const DispatchCase& c = GetParam();
   const uint64_t pass = korb_test::kShowFrames;
   const uint64_t limit = pass + 50;
-  std::vector<std::string> rec = {
-      "--seed", "5", "--hash-log", "hashes.log", "--max-frames", std::to_string(limit)};
+  // Only the frames about the end of the first pass tell these apart: the run goes there
+  // without composing and logs from there on.
+  const uint64_t from = pass - 5;
+  std::vector<std::string> rec = {"--seed",       "5",
+                                  "--hash-log",   "hashes.log",
+                                  "--from",       "f" + std::to_string(from),
+                                  "--max-frames", std::to_string(limit)};
   if (c.silent) rec.push_back("--silent");
   const auto run =
       run_recorder(std::string("dispatch_") + c.name, rec, c.args, c.silent ? "" : kCardEnv);
@@ -55,15 +60,18 @@ TEST_P(DispatchTest, RunsWhatTheFirstArgumentsSelect) {
       EXPECT_NE(run.stdout_bytes, "");
       break;
     case Runs::ShowOnce:
-      EXPECT_EQ(log.size(), pass) << "the show ends by itself";
+      ASSERT_FALSE(log.empty());
+      EXPECT_EQ(log.front().frame, from);
+      EXPECT_EQ(log.back().frame, pass) << "the show ends by itself";
       break;
     case Runs::Endless:
-      EXPECT_EQ(log.size(), limit) << "stopped only by the frame limit";
+      ASSERT_FALSE(log.empty());
+      EXPECT_EQ(log.back().frame, limit) << "stopped only by the frame limit";
       break;
     case Runs::OnceThenEndless:
-      ASSERT_EQ(log.size(), limit);
-      EXPECT_EQ(log[pass - 1].mode, "0d") << "the first pass ends in the last scene";
-      EXPECT_EQ(log[pass].mode, "03") << "then the show starts again";
+      ASSERT_EQ(log.size(), limit - from + 1);
+      EXPECT_EQ(log[pass - from].mode, "0d") << "the first pass ends in the last scene";
+      EXPECT_EQ(log[pass - from + 1].mode, "03") << "then the show starts again";
       break;
   }
 }

@@ -80,12 +80,16 @@ TEST(ShowSequence, SingleShowPlaysEveryFrameOfItsScenesThenTheEndScreen) {
 }
 
 TEST(ShowSequence, EndlessShowRepeatsTheScenes) {
-  const auto run = run_recorder(
-      "show_endless",
-      {"--silent", "--seed", "77", "--hash-log", "show.log", "--max-frames", "5500"}, {"-e"});
+  // From the end of the first pass on: the run goes there without composing.
+  const auto run = run_recorder("show_endless",
+                                {"--silent", "--seed", "77", "--hash-log", "show.log", "--from",
+                                 "f4420", "--max-frames", "5500"},
+                                {"-e"});
   ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
-  EXPECT_EQ(mode_runs(read_hash_log(run.dir / "show.log")),
-            (Runs{{"03", 1000}, {"12", 1954}, {"0d", 1471}, {"03", 1000}, {"12", 75}}));
+  const auto log = read_hash_log(run.dir / "show.log");
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.front().frame, 4420u);
+  EXPECT_EQ(mode_runs(log), (Runs{{"0d", 6}, {"03", 1000}, {"12", 75}}));
 }
 
 TEST(ShowSequence, KeyInTheDotsSceneShortensItAndTheBouncingBallsOnly) {

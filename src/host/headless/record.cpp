@@ -60,7 +60,7 @@ int record(const Program& music, const Program& silent, int argc, char** argv) {
     ProgramRunner runner(options.settings, kRecorderName);
     HeadlessHost recorder(options, runner.console());
     code = runner.run(options.silent ? silent : music, {options.program_args, options.key_at},
-                      recorder);
+                      recorder, options.from);
     // Signals from here on interrupt what is left to do (the video's encoding).
     if (!recorder.finish(stop_signal_count())) code = signal_exit_code().value_or(code);
     frames = recorder.frames();

@@ -79,8 +79,12 @@ void HeadlessHost::on_refresh(const pc::FrameInfo& info, const pc::Frame& frame)
 }
 
 void HeadlessHost::show(const pc::FrameInfo& info, const pc::Frame& frame) {
+  if (!video_) return;
+  // A part of a run begins with the first video frame at its first picture.
+  if (!video_started_ && !options_.from.from_power_on()) video_->start_at(info.time_ns);
+  video_started_ = true;
   // Each video frame shows the first picture of the monitor at or after its time.
-  if (video_) video_->advance(info.time_ns, frame);
+  video_->advance(info.time_ns, frame);
 }
 
 void HeadlessHost::on_time(int64_t elapsed_ns) {

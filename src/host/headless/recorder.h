@@ -56,9 +56,10 @@ class HeadlessHost final : public pc::Host {
   ScreenText screen_text_;
   uint64_t frames_ = 0;
   int64_t elapsed_ns_ = 0;
-  FrameSet text_in_graphics_;             // --text frames that had no text screen
+  FrameSet text_in_graphics_;  // --text frames that had no text screen
   // Declared before the WAV, which is closed before the video removes a temporary one.
   std::unique_ptr<VideoEncoder> video_;
+  bool video_started_ = false;
   // The card's sound, in step with the virtual clock, into the WAV or into nothing.
   std::unique_ptr<WavWriter> wav_;
   Progress progress_;

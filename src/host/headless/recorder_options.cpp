@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "host/common/moment.h"
 #include "host/common/numbers.h"
 #include "host/headless/video_encoder.h"
 
@@ -115,6 +116,16 @@ const std::array kOptions = {
                  if (!count(v, n, e, "--key-at")) return false;
                  o.key_at.push_back(n);
                  return true;
+               }},
+    OptionSpec{"--from", "T",
+               "begin the outputs at T, seconds since power-on (12.5) or a frame\n"
+               "(f1234): the run goes there first as fast as it can, composing and\n"
+               "writing nothing, so the outputs hold what the whole run has from T on",
+               [](RecorderOptions& o, const std::string& v, std::string& e) {
+                 const auto from = parse_moment(v);
+                 if (!from) e = "bad value for --from: '" + v + "' (seconds, or f and a frame)";
+                 if (from) o.from = *from;
+                 return from.has_value();
                }},
     OptionSpec{"--max-frames", "N", "end the program after frame N (exit code 0)",
                [](RecorderOptions& o, const std::string& v, std::string& e) {

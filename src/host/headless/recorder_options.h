@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/run.h"
 #include "host/common/settings.h"
 #include "host/headless/frame_set.h"
 
@@ -27,6 +28,7 @@ struct RecorderOptions {
   uint64_t hold_s = 3;  // the video keeps the final screen this long after the program's end
   std::vector<uint64_t> key_at;
   uint64_t max_frames = 0;  // 0: no limit
+  StartAt from;             // the outputs begin here; the run is replayed up to it
   Settings settings;        // KORB_* from the environment, then the options that set them
   std::vector<std::string> program_args;
 };

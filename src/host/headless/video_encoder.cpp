@@ -122,6 +122,11 @@ void VideoEncoder::scale(const pc::Frame& picture) {
   }
 }
 
+void VideoEncoder::start_at(int64_t start_ns) {
+  // Frame k is at k / kFps seconds.
+  written_ = (start_ns * kFps + 999'999'999) / 1'000'000'000;
+}
+
 void VideoEncoder::advance(int64_t now_ns, const pc::Frame& picture) {
   // Frame k is at k / kFps seconds.
   const int64_t due = now_ns * kFps / 1'000'000'000 + 1 - written_;

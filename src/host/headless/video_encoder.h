@@ -33,6 +33,9 @@ class VideoEncoder {
 
   // The WAV to write the sound to, for finish to mux.
   const std::string& wav_path() const { return wav_path_; }
+  // The video begins with the first of its frames at or after start_ns (virtual time since
+  // power-on; 0 unless called before the first advance).
+  void start_at(int64_t start_ns);
   // Adds every video frame due up to now_ns (virtual time since power-on), showing picture.
   void advance(int64_t now_ns, const pc::Frame& picture);
   // Finishes the picture and muxes it with the finished WAV; the video then replaces any
