@@ -311,7 +311,7 @@ TEST_F(VgaTest, AModeTheBiosLacksChangesNothing) {
   m.bios.set_video_mode(0x6A);
   EXPECT_EQ(vga.mode(), 0x12);
   EXPECT_EQ(peekb(kBiosDataSegment, kVideoMode), 0x12);
-  EXPECT_EQ(vga.sequencer().map_mask, 0x03);
+  EXPECT_EQ(vga.sequencer().reg[pc::Sequencer::kMapMask], 0x03);
   EXPECT_EQ(vga.plane(1)[5], 0xAA);
 }
 
@@ -331,8 +331,8 @@ TEST_F(VgaTest, DataPortsReachTheRegisterTheIndexSelects) {
       EXPECT_EQ(inp(uint16_t(b.port + 1)), value(i)) << i;
     }
   }
-  EXPECT_EQ(vga.sequencer().map_mask, uint8_t(0x3C4 + 7 * 2 + 1));
-  EXPECT_EQ(vga.graphics().read_map_select, uint8_t(0x3CE + 7 * 4 + 1));
+  EXPECT_EQ(vga.sequencer().reg[pc::Sequencer::kMapMask], uint8_t(0x3C4 + 7 * 2 + 1));
+  EXPECT_EQ(vga.graphics().reg[pc::GraphicsController::kReadMapSelect], uint8_t(0x3CE + 7 * 4 + 1));
   EXPECT_EQ(vga.crtc().start_address(),
             uint16_t(uint8_t(0x3D4 + 7 * 12 + 1) << 8 | uint8_t(0x3D4 + 7 * 13 + 1)));
   EXPECT_EQ(vga.cursor_location(),
