@@ -9,6 +9,7 @@
 #include "pc/io.h"
 #include "pc/machine/compose.h"
 #include "pc/machine/machine.h"
+#include "support/text_page.h"
 
 namespace {
 
@@ -197,10 +198,8 @@ TEST_F(VgaTest, ComposedPixelsPerMode) {
   EXPECT_EQ(composed(319, 199), widened(vga.dac(4)));
 
   m.bios.set_video_mode(0x03);
-  pokeb(0xB800, 0, 0xDB);  // a full block, light red on blue
-  pokeb(0xB800, 1, 0x1C);
-  pokeb(0xB800, 2, 'A');
-  pokeb(0xB800, 3, 0x1E);
+  korb_test::set_text_cell(0, 0, {0xDB, 0x1C});  // a full block, light red on blue
+  korb_test::set_text_cell(0, 1, {'A', 0x1E});
   EXPECT_EQ(composed(0, 0), widened(vga.dac(0x3C)));
   EXPECT_EQ(composed(8, 15), widened(vga.dac(0x3C))) << "blocks repeat their 8th column";
   EXPECT_EQ(composed(9, 0), widened(vga.dac(0x01)));
@@ -209,8 +208,7 @@ TEST_F(VgaTest, ComposedPixelsPerMode) {
 
 TEST_F(VgaTest, TextBlinkAndCursorFollowTheFrameCount) {
   m.bios.set_video_mode(0x03);
-  pokeb(0xB800, 0, 0xDB);
-  pokeb(0xB800, 1, 0x8F);  // blinking white block
+  korb_test::set_text_cell(0, 0, {0xDB, 0x8F});  // blinking white block
   const auto white = widened(vga.dac(0x3F)), black = widened(vga.dac(0));
   pc::Composer composer;
   pc::Frame f;
@@ -344,9 +342,7 @@ TEST_F(VgaTest, PowerOnShowsThePromptWithTheCursorBelow) {
   config.program_name = "INTRO";
   config.arguments = {"-e"};
   pc::machine().reset(config);
-  std::string line;
-  for (int col = 0; col < 16; ++col) line += char(peekb(0xB800, uint16_t(col * 2)));
-  EXPECT_EQ(line, "C:\\KORB>INTRO -e");
+  EXPECT_EQ(korb_test::text_row(0), "C:\\KORB>INTRO -e");
   EXPECT_EQ(vga.cursor_location(), 80);
 }
 
