@@ -5,12 +5,14 @@
 //               lookup, each pixel one byte looked up in a 256-entry RGBA table.
 // At the end, each case's best time as a multiple of the floor's.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -139,6 +141,8 @@ KORB_SHOW_CASE(BM_PaletteFloor);
 // Prints as usual and keeps each case's best CPU time.
 class Reporter final : public benchmark::ConsoleReporter {
  public:
+  // Colours only on a terminal, as the library's own reporter does.
+  Reporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs)
@@ -149,9 +153,15 @@ class Reporter final : public benchmark::ConsoleReporter {
     ConsoleReporter::Finalize();
     const auto floor = best_.find("BM_PaletteFloor");
     if (floor == best_.end() || floor->second <= 0) return;
-    std::printf("\nbest CPU time as a multiple of the floor's (%.1f ms):\n", floor->second);
-    for (const auto& [name, ms] : best_)
-      std::printf("  %-24s %6.2fx\n", name.c_str(), ms / floor->second);
+    std::ostream& out = GetOutputStream();
+    char line[80];
+    std::snprintf(line, sizeof line, "\nbest CPU time as a multiple of the floor's (%.1f ms):\n",
+                  floor->second);
+    out << line;
+    for (const auto& [name, ms] : best_) {
+      std::snprintf(line, sizeof line, "  %-24s %6.2fx\n", name.c_str(), ms / floor->second);
+      out << line;
+    }
   }
 
  private:
