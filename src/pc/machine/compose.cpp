@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 #include <utility>
 
 #include "pc/fonts.h"
@@ -158,25 +159,30 @@ void Composer::compose_text(const Vga& vga, int columns, int rows, uint64_t blin
     const uint32_t fg = (attr & 0x80) && !blink_visible ? bg : pal[attr & 0x0F];
     return std::pair{fg, bg};
   };
+  // Four pixels at a time: quads[n] shows glyph bits n (bit 3 first) in the colours of
+  // attribute quads_attr; attributes come in long runs, so it is rarely made anew.
+  std::array<std::array<uint32_t, 4>, 16> quads;
+  int quads_attr = -1;
+  uint32_t fg = 0, bg = 0;
   for (int row = 0; row < rows; ++row) {
     for (int col = 0; col < columns; ++col) {
       const uint16_t cell = uint16_t((start + row * columns + col) & 0x3FFF);
       const uint8_t ch = vga.plane(0)[cell];
-      const auto [fg, bg] = colours(vga.plane(1)[cell]);
-      // Two pixels at a time: bit 1 of the index is the first's glyph bit, bit 0 the second's.
-      const std::array<uint64_t, 4> pairs{bg | uint64_t(bg) << 32, bg | uint64_t(fg) << 32,
-                                          fg | uint64_t(bg) << 32, fg | uint64_t(fg) << 32};
+      const uint8_t attr = vga.plane(1)[cell];
+      if (attr != quads_attr) {
+        quads_attr = attr;
+        std::tie(fg, bg) = colours(attr);
+        for (int n = 0; n < 16; ++n)
+          for (int i = 0; i < 4; ++i) quads[n][i] = n & (8 >> i) ? fg : bg;
+      }
       // Line-graphics characters repeat their 8th column in the 9th.
       const uint8_t ninth = ch >= 0xC0 && ch <= 0xDF ? 0x01 : 0x00;
       const uint8_t* glyph = &kFont8x16[size_t(ch) * kCellH];
       uint32_t* dst = frame + (row * kCellH) * width + col * kCellW;
       for (int line = 0; line < kCellH; ++line, dst += width) {
         const uint8_t bits = glyph[line];
-        uint8_t* d = reinterpret_cast<uint8_t*>(dst);
-        store64(d, pairs[bits >> 6]);
-        store64(d + 8, pairs[(bits >> 4) & 3]);
-        store64(d + 16, pairs[(bits >> 2) & 3]);
-        store64(d + 24, pairs[bits & 3]);
+        std::memcpy(dst, quads[bits >> 4].data(), sizeof quads[0]);
+        std::memcpy(dst + 4, quads[bits & 15].data(), sizeof quads[0]);
         dst[8] = bits & ninth ? fg : bg;
       }
     }
@@ -186,11 +192,11 @@ void Composer::compose_text(const Vga& vga, int columns, int rows, uint64_t blin
   const uint16_t cursor = vga.cursor_location();
   const int k = (cursor - start) & 0x3FFF;
   if (cursor != ((start + k) & 0x3FFF) || k >= rows * columns) return;
-  const uint32_t fg = colours(vga.plane(1)[cursor]).first;
+  const uint32_t cursor_fg = colours(vga.plane(1)[cursor]).first;
   uint32_t* dst = frame + (k / columns * kCellH) * width + k % columns * kCellW;
   const int last = std::min<int>(vga.crtc().cursor_last_line(), kCellH - 1);
   for (int line = vga.crtc().cursor_first_line(); line <= last; ++line)
-    std::fill_n(dst + line * width, kCellW, fg);
+    std::fill_n(dst + line * width, kCellW, cursor_fg);
 }
 
 }  // namespace pc
