@@ -153,7 +153,7 @@ void Composer::compose_text(const Vga& vga, int columns, int rows, uint64_t blin
   const bool blink_visible = (blink_clock / 16) % 2 == 0;
   const uint16_t start = vga.latched_start();
   uint32_t* frame = reinterpret_cast<uint32_t*>(out.rgba.data());
-  // The cell's foreground and background for the cursor drawn over it afterwards.
+  // An attribute's foreground (its background while the blink hides it) and background.
   auto colours = [&](uint8_t attr) {
     const uint32_t bg = pal[(attr >> 4) & 0x07];
     const uint32_t fg = (attr & 0x80) && !blink_visible ? bg : pal[attr & 0x0F];
