@@ -36,7 +36,8 @@ struct Sequencer : RegisterFile<8> {
     // chain-4 (the two low address bits choose the plane).
     kMemoryMode = 0x04,
   };
-  static constexpr uint8_t kPlaneBits = 0x0F;
+  static constexpr uint8_t kPlaneBits = 0x0F;  // map mask
+  // Memory mode.
   static constexpr uint8_t kExtendedMemory = 0x02;
   static constexpr uint8_t kOddEvenOff = 0x04;
   static constexpr uint8_t kChain4 = 0x08;
@@ -50,7 +51,7 @@ struct GraphicsController : RegisterFile<16> {
   enum Index : uint8_t {
     kSetReset = 0x00,
     kEnableSetReset = 0x01,
-    kColorCompare = 0x02,
+    kColourCompare = 0x02,
     kDataRotate = 0x03,
     // Read Map Select (04h): bits 0-1, the plane CPU reads come from.
     kReadMapSelect = 0x04,
@@ -60,15 +61,17 @@ struct GraphicsController : RegisterFile<16> {
     // Miscellaneous (06h): bit 0 graphics (no character generator), bit 1 odd/even
     // chaining, bits 2-3 the memory window (01: A000 64 KB, 11: B800 32 KB).
     kMiscellaneous = 0x06,
-    kColorDontCare = 0x07,
+    kColourDontCare = 0x07,
     // Bit Mask (08h): the bits of each byte that write modes 0 and 2 change.
     kBitMask = 0x08,
   };
-  static constexpr uint8_t kReadMapBits = 0x03;
+  static constexpr uint8_t kReadMapBits = 0x03;  // read map select
+  // Graphics mode.
   static constexpr uint8_t kWriteModeBits = 0x03;
   static constexpr uint8_t kReadMode = 0x08;
   static constexpr uint8_t kOddEven = 0x10;
   static constexpr uint8_t kShift256 = 0x40;
+  // Miscellaneous.
   static constexpr uint8_t kGraphics = 0x01;
   static constexpr uint8_t kChainOddEven = 0x02;
   static constexpr uint8_t kWindowA000 = 0x04;
@@ -114,8 +117,10 @@ struct Crtc : RegisterFile<32> {
     kModeControl = 0x17,
     kLineCompare = 0x18,
   };
+  // Maximum scan line.
   static constexpr uint8_t kScanLineBits = 0x1F;
   static constexpr uint8_t kDoubleScan = 0x80;
+  // Cursor start and end.
   static constexpr uint8_t kCursorLineBits = 0x1F;
   static constexpr uint8_t kCursorDisable = 0x20;
 
