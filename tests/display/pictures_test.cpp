@@ -20,7 +20,6 @@ namespace {
 
 using korb_test::kMarkAttr;
 using korb_test::kMarkChar;
-using korb_test::kTextSegment;
 constexpr int kScreenBytes = 4000;  // the 25 rows of 80 cells on the screen
 constexpr uint8_t kFull = 0xDB, kUpper = 0xDF, kLower = 0xDC, kLight = 0xB0, kDark = 0xB2;
 
@@ -36,11 +35,11 @@ class PictureTest : public ::testing::Test {
   void SetUp() override { korb_test::mark_text_page(kScreenBytes); }
   static std::vector<Cell> Written() {
     std::vector<Cell> cells;
-    for (int o = 0; o < kScreenBytes; o += 2) {
-      const uint8_t ch = peekb(kTextSegment, uint16_t(o));
-      const uint8_t attr = peekb(kTextSegment, uint16_t(o + 1));
-      if (ch != kMarkChar || attr != kMarkAttr) cells.push_back({o / 160, o % 160 / 2, ch, attr});
-    }
+    for (int row = 0; row < korb_test::kTextRows; ++row)
+      for (int column = 0; column < korb_test::kTextColumns; ++column) {
+        const auto [ch, attr] = korb_test::text_cell(row, column);
+        if (ch != kMarkChar || attr != kMarkAttr) cells.push_back({row, column, ch, attr});
+      }
     return cells;
   }
   static std::vector<Cell> Visible(const std::vector<Cell>& cells) {

@@ -10,6 +10,7 @@
 #include "pc/dos.h"
 #include "pc/io.h"
 #include "pc/machine/machine.h"
+#include "support/text_page.h"
 
 namespace {
 
@@ -22,12 +23,6 @@ class RuntimeTest : public ::testing::Test {
     pc::machine().reset(config);
   }
   pc::Machine& m = pc::machine();
-
-  std::string row_text(int row) {
-    std::string s;
-    for (int col = 0; col < 80; ++col) s += char(peekb(0xB800, uint16_t((row * 80 + col) * 2)));
-    return s.substr(0, s.find_last_not_of(' ') + 1);
-  }
 };
 
 struct RefreshCase {
@@ -141,18 +136,18 @@ TEST_F(RuntimeTest, ConsoleWritesAtTheCursorWithTheAttributeAndScrolls) {
   SetTextAttr(0x4F);
   ClrEol();
   Write("banner");
-  EXPECT_EQ(row_text(23), "banner");
-  EXPECT_EQ(peekb(0xB800, uint16_t(23 * 160 + 1)), 0x4F);
-  EXPECT_EQ(peekb(0xB800, uint16_t(23 * 160 + 159)), 0x4F) << "ClrEol paints the whole row";
+  EXPECT_EQ(korb_test::text_row(23), "banner");
+  EXPECT_EQ(korb_test::text_cell(23, 0).attr, 0x4F);
+  EXPECT_EQ(korb_test::text_cell(23, 79).attr, 0x4F) << "ClrEol paints the whole row";
   SetTextAttr(0x07);
   WriteLn();
   WriteLn("last");
   EXPECT_EQ(WhereY(), 25);
   WriteLn("scrolled");
-  EXPECT_EQ(row_text(21), "banner");
-  EXPECT_EQ(row_text(22), "last");
-  EXPECT_EQ(row_text(23), "scrolled");
-  EXPECT_EQ(row_text(24), "");
+  EXPECT_EQ(korb_test::text_row(21), "banner");
+  EXPECT_EQ(korb_test::text_row(22), "last");
+  EXPECT_EQ(korb_test::text_row(23), "scrolled");
+  EXPECT_EQ(korb_test::text_row(24), "");
   EXPECT_EQ(m.vga.cursor_location(), 24 * 80);
 }
 

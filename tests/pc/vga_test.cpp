@@ -9,6 +9,7 @@
 #include "pc/io.h"
 #include "pc/machine/compose.h"
 #include "pc/machine/machine.h"
+#include "support/text_page.h"
 
 namespace {
 
@@ -197,10 +198,8 @@ TEST_F(VgaTest, ComposedPixelsPerMode) {
   EXPECT_EQ(composed(319, 199), widened(vga.dac(4)));
 
   m.bios.set_video_mode(0x03);
-  pokeb(0xB800, 0, 0xDB);  // a full block, light red on blue
-  pokeb(0xB800, 1, 0x1C);
-  pokeb(0xB800, 2, 'A');
-  pokeb(0xB800, 3, 0x1E);
+  korb_test::set_text_cell(0, 0, {0xDB, 0x1C});  // a full block, light red on blue
+  korb_test::set_text_cell(0, 1, {'A', 0x1E});
   EXPECT_EQ(composed(0, 0), widened(vga.dac(0x3C)));
   EXPECT_EQ(composed(8, 15), widened(vga.dac(0x3C))) << "blocks repeat their 8th column";
   EXPECT_EQ(composed(9, 0), widened(vga.dac(0x01)));
@@ -209,8 +208,7 @@ TEST_F(VgaTest, ComposedPixelsPerMode) {
 
 TEST_F(VgaTest, TextBlinkAndCursorFollowTheFrameCount) {
   m.bios.set_video_mode(0x03);
-  pokeb(0xB800, 0, 0xDB);
-  pokeb(0xB800, 1, 0x8F);  // blinking white block
+  korb_test::set_text_cell(0, 0, {0xDB, 0x8F});  // blinking white block
   const auto white = widened(vga.dac(0x3F)), black = widened(vga.dac(0));
   pc::Composer composer;
   pc::Frame f;
@@ -311,7 +309,7 @@ TEST_F(VgaTest, AModeTheBiosLacksChangesNothing) {
   m.bios.set_video_mode(0x6A);
   EXPECT_EQ(vga.mode(), 0x12);
   EXPECT_EQ(peekb(kBiosDataSegment, kVideoMode), 0x12);
-  EXPECT_EQ(vga.sequencer().map_mask, 0x03);
+  EXPECT_EQ(vga.sequencer().reg[pc::Sequencer::kMapMask], 0x03);
   EXPECT_EQ(vga.plane(1)[5], 0xAA);
 }
 
@@ -331,8 +329,8 @@ TEST_F(VgaTest, DataPortsReachTheRegisterTheIndexSelects) {
       EXPECT_EQ(inp(uint16_t(b.port + 1)), value(i)) << i;
     }
   }
-  EXPECT_EQ(vga.sequencer().map_mask, uint8_t(0x3C4 + 7 * 2 + 1));
-  EXPECT_EQ(vga.graphics().read_map_select, uint8_t(0x3CE + 7 * 4 + 1));
+  EXPECT_EQ(vga.sequencer().reg[pc::Sequencer::kMapMask], uint8_t(0x3C4 + 7 * 2 + 1));
+  EXPECT_EQ(vga.graphics().reg[pc::GraphicsController::kReadMapSelect], uint8_t(0x3CE + 7 * 4 + 1));
   EXPECT_EQ(vga.crtc().start_address(),
             uint16_t(uint8_t(0x3D4 + 7 * 12 + 1) << 8 | uint8_t(0x3D4 + 7 * 13 + 1)));
   EXPECT_EQ(vga.cursor_location(),
@@ -344,9 +342,7 @@ TEST_F(VgaTest, PowerOnShowsThePromptWithTheCursorBelow) {
   config.program_name = "INTRO";
   config.arguments = {"-e"};
   pc::machine().reset(config);
-  std::string line;
-  for (int col = 0; col < 16; ++col) line += char(peekb(0xB800, uint16_t(col * 2)));
-  EXPECT_EQ(line, "C:\\KORB>INTRO -e");
+  EXPECT_EQ(korb_test::text_row(0), "C:\\KORB>INTRO -e");
   EXPECT_EQ(vga.cursor_location(), 80);
 }
 

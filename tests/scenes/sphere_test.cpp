@@ -19,6 +19,7 @@
 #include "support/golden.h"
 #include "support/scene_run.h"
 #include "support/show_length.h"
+#include "support/text_page.h"
 
 namespace {
 
@@ -28,32 +29,13 @@ constexpr uint8_t kPointChar = 0x8C;  // a solid block in magenta on magenta
 
 using Cell = std::pair<int, int>;  // row, column
 
-// The text page on screen: characters (code page 437) and attributes.
-struct TextScreen {
-  std::array<std::array<uint8_t, 80>, 25> chars{};
-  std::array<std::array<uint8_t, 80>, 25> attrs{};
-
-  std::set<Cell> point_cells() const {
-    std::set<Cell> cells;
-    for (int r = 0; r < 25; ++r)
-      for (int c = 0; c < 80; ++c)
-        if (attrs[r][c] == kPointAttribute) cells.insert({r, c});
-    return cells;
-  }
-};
-
-// The page the VGA shows: from the latched display start, characters in plane 0 and
-// attributes in plane 1.
-TextScreen screen_shown() {
-  const pc::Vga& vga = pc::machine().vga;
-  TextScreen screen;
+// The cells of a page shown with the points' attribute.
+std::set<Cell> point_cells(const korb_test::ShownPage& page) {
+  std::set<Cell> cells;
   for (int r = 0; r < 25; ++r)
-    for (int c = 0; c < 80; ++c) {
-      const size_t cell = (vga.latched_start() + r * 80 + c) & 0x3FFF;
-      screen.chars[r][c] = vga.plane(0)[cell];
-      screen.attrs[r][c] = vga.plane(1)[cell];
-    }
-  return screen;
+    for (int c = 0; c < 80; ++c)
+      if (page.at(r, c).attr == kPointAttribute) cells.insert({r, c});
+  return cells;
 }
 
 // The sphere as listed for the scene: nine rings of 31 points, ring heights and radii from
@@ -117,20 +99,20 @@ class SphereScene : public ::testing::Test {
   static void SetUpTestSuite() {
     screens_.clear();
     run_ = std::make_unique<korb_test::SceneRun>(korb_test::run_scene(
-        sphere, {.each_frame = [](uint64_t) { screens_.push_back(screen_shown()); }}));
+        sphere, {.each_frame = [](uint64_t) { screens_.push_back(korb_test::shown_page()); }}));
   }
   static void TearDownTestSuite() {
     run_.reset();
     screens_.clear();
   }
-  static const TextScreen& frame(int f) { return screens_.at(size_t(f - 1)); }
+  static const korb_test::ShownPage& frame(int f) { return screens_.at(size_t(f - 1)); }
 
   static std::unique_ptr<korb_test::SceneRun> run_;
-  static std::vector<TextScreen> screens_;
+  static std::vector<korb_test::ShownPage> screens_;
 };
 
 std::unique_ptr<korb_test::SceneRun> SphereScene::run_;
-std::vector<TextScreen> SphereScene::screens_;
+std::vector<korb_test::ShownPage> SphereScene::screens_;
 
 TEST_F(SphereScene, RunsThousandTextFramesAfterEightyEmptyLines) {
   ASSERT_EQ(run_->exit_code, 0);
@@ -145,19 +127,19 @@ TEST_F(SphereScene, RunsThousandTextFramesAfterEightyEmptyLines) {
   for (int i = 0; i < 80; ++i) eighty_lines += "\r\n";
   EXPECT_EQ(run_->stdout_bytes, eighty_lines);
   // The scrolling leaves row 0 blank, and the scene never writes it.
-  for (int c = 0; c < 80; ++c) EXPECT_EQ(frame(1).chars[0][c], ' ') << "column " << c;
+  for (int c = 0; c < 80; ++c) EXPECT_EQ(frame(1).at(0, c).ch, ' ') << "column " << c;
 }
 
 TEST_F(SphereScene, FirstPointPairAppearsAtTime240) {
   for (int t = -1; t < 240; ++t)
-    ASSERT_TRUE(frame(t + 2).point_cells().empty()) << "a point at time " << t;
-  const auto first = frame(242).point_cells();
+    ASSERT_TRUE(point_cells(frame(t + 2)).empty()) << "a point at time " << t;
+  const auto first = point_cells(frame(242));
   ASSERT_FALSE(first.empty());
   for (const auto& [row, column] : first) {
     // Every point is a pair of solid cells side by side.
     const bool pair = first.count({row, column - 1}) || first.count({row, column + 1});
     EXPECT_TRUE(pair) << "lone cell at row " << row << " column " << column;
-    EXPECT_EQ(frame(242).chars[row][column], kPointChar);
+    EXPECT_EQ(frame(242).at(row, column).ch, kPointChar);
   }
 }
 
@@ -165,33 +147,30 @@ TEST_F(SphereScene, PointsAreTheListedRingsTurnedAndProjected) {
   const auto model = ring_model();
   for (int f = 1; f <= kSceneFrames; ++f) {
     const auto expected = expected_cells(model, f - 2);
-    const auto drawn = frame(f).point_cells();
+    const auto drawn = point_cells(frame(f));
     ASSERT_EQ(drawn, expected) << "frame " << f << " (time " << f - 2 << "): " << drawn.size()
                                << " point cells drawn, " << expected.size() << " expected";
   }
   // The last 11 model points are never drawn: with them the screen would differ.
   bool cap_seen = false;
   for (int f = 471; f <= kSceneFrames && !cap_seen; ++f)
-    cap_seen = expected_cells(model, f - 2, 279) != frame(f).point_cells();
+    cap_seen = expected_cells(model, f - 2, 279) != point_cells(frame(f));
   EXPECT_TRUE(cap_seen);
 }
 
 TEST_F(SphereScene, PictureComesBackUnderMovingPoints) {
   // Frame 2 is the first frame the loop built: blank cells of attribute 0, then the picture.
-  const TextScreen& picture = frame(2);
+  const korb_test::ShownPage& picture = frame(2);
   for (int f = 2; f <= kSceneFrames; ++f) {
-    const TextScreen& s = frame(f);
+    const korb_test::ShownPage& s = frame(f);
     for (int c = 0; c < 80; ++c) {
-      ASSERT_NE(s.attrs[0][c], kPointAttribute) << "frame " << f;
-      ASSERT_NE(s.attrs[24][c], kPointAttribute) << "frame " << f;
+      ASSERT_NE(s.at(0, c).attr, kPointAttribute) << "frame " << f;
+      ASSERT_NE(s.at(24, c).attr, kPointAttribute) << "frame " << f;
     }
     for (int r = 0; r < 25; ++r)
       for (int c = 0; c < 80; ++c) {
-        if (s.attrs[r][c] == kPointAttribute) continue;
-        ASSERT_EQ(s.chars[r][c], picture.chars[r][c])
-            << "frame " << f << " row " << r << " col " << c;
-        ASSERT_EQ(s.attrs[r][c], picture.attrs[r][c])
-            << "frame " << f << " row " << r << " col " << c;
+        if (s.at(r, c).attr == kPointAttribute) continue;
+        ASSERT_EQ(s.at(r, c), picture.at(r, c)) << "frame " << f << " row " << r << " col " << c;
       }
   }
 }

@@ -30,10 +30,8 @@ class Composer {
   void compose_chain4(const Vga& vga, int width, int height, Frame& out) const;
   void compose_text(const Vga& vga, int columns, int rows, uint64_t blink_clock, Frame& out) const;
 
-  // spread_[b] puts bit 7-i of b into byte i, so four planes combine 8 pixels at a time.
-  std::array<uint64_t, 256> spread_{};
-  // masks_[b][i] is all ones when pixel i of glyph row b is set.
-  std::array<std::array<uint32_t, 8>, 256> masks_{};
+  // nibbles_[b] puts bit 7-i of b into bit 4i, so four planes combine 8 pixels at a time.
+  std::array<uint32_t, 256> nibbles_{};
 };
 
 }  // namespace pc

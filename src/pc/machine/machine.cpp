@@ -9,9 +9,6 @@ namespace pc {
 
 namespace {
 
-constexpr uint16_t kInputStatus1 = 0x3DA;
-constexpr uint8_t kVerticalRetrace = 0x08;
-constexpr uint16_t kVideoSegment = 0xA000, kTextSegment = 0xB800;
 constexpr int64_t kNsPerMs = 1'000'000;
 constexpr int64_t kMsPerDay = 24LL * 3600 * 1000;
 constexpr uint32_t kDelaySliceMs = 10;  // hosts hear of the time at least this often
@@ -52,47 +49,6 @@ void Machine::reset(const MachineConfig& config) {
   std::string prompt = "C:\\KORB>" + config.program_name;
   for (const auto& arg : config.arguments) prompt += " " + arg;
   text_console.write(prompt + "\r\n");
-}
-
-void Machine::out(uint16_t port, uint8_t value) {
-  vga.out(port, value);
-}
-
-uint8_t Machine::in(uint16_t port) {
-  if (port == kInputStatus1) {
-    wait_retrace();
-    return kVerticalRetrace;
-  }
-  return vga.in(port);
-}
-
-uint8_t Machine::peek(uint16_t segment, uint16_t offset) {
-  switch (segment) {
-    case kVideoSegment:
-      return vga.read_a000(offset);
-    case kTextSegment:
-      return vga.read_b800(offset);
-    case kBiosDataSegment:
-      return bios.data().byte(offset);
-    default:
-      return 0;
-  }
-}
-
-void Machine::poke(uint16_t segment, uint16_t offset, uint8_t value) {
-  switch (segment) {
-    case kVideoSegment:
-      vga.write_a000(offset, value);
-      break;
-    case kTextSegment:
-      vga.write_b800(offset, value);
-      break;
-    case kBiosDataSegment:
-      bios.data().set_byte(offset, value);
-      break;
-    default:
-      break;
-  }
 }
 
 void Machine::wait_retrace() {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/bios.h"
 #include "pc/host.h"
 #include "pc/machine/bios_services.h"
 #include "pc/machine/clock.h"
@@ -51,11 +52,44 @@ class Machine {
   DosRuntime dos;
 
   // Port I/O as the CPU sees it. Reading input status 1 (0x3DA) waits for the next
-  // vertical retrace: every read is one retrace, one composed frame.
-  void out(uint16_t port, uint8_t value);
-  uint8_t in(uint16_t port);
-  uint8_t peek(uint16_t segment, uint16_t offset);
-  void poke(uint16_t segment, uint16_t offset, uint8_t value);
+  // vertical retrace: every read is one retrace, one composed frame. Inline, with the memory
+  // accesses below: the program's every byte to video memory passes here, and its segment
+  // and port are mostly constants that the switches then fold away.
+  void out(uint16_t port, uint8_t value) { vga.out(port, value); }
+  uint8_t in(uint16_t port) {
+    if (port == kInputStatus1) {
+      wait_retrace();
+      return kVerticalRetrace;
+    }
+    return vga.in(port);
+  }
+  uint8_t peek(uint16_t segment, uint16_t offset) const {
+    switch (segment) {
+      case kVideoSegment:
+        return vga.read_a000(offset);
+      case kTextSegment:
+        return vga.read_b800(offset);
+      case kBiosDataSegment:
+        return bios.data().byte(offset);
+      default:
+        return 0;
+    }
+  }
+  void poke(uint16_t segment, uint16_t offset, uint8_t value) {
+    switch (segment) {
+      case kVideoSegment:
+        vga.write_a000(offset, value);
+        break;
+      case kTextSegment:
+        vga.write_b800(offset, value);
+        break;
+      case kBiosDataSegment:
+        bios.data().set_byte(offset, value);
+        break;
+      default:
+        break;
+    }
+  }
 
   // A keystroke from the host's keyboard into the BIOS buffer.
   void push_key(uint16_t key) { bios.push_key(key); }
@@ -77,6 +111,10 @@ class Machine {
   void write_stdout(std::string_view bytes);
 
  private:
+  static constexpr uint16_t kInputStatus1 = 0x3DA;
+  static constexpr uint8_t kVerticalRetrace = 0x08;
+  static constexpr uint16_t kVideoSegment = 0xA000, kTextSegment = 0xB800;
+
   void check_stop();
   FrameInfo retrace_info() const;
   // The picture of the retrace now: the display start latched, composed if the host looks.
@@ -90,11 +128,15 @@ class Machine {
   uint64_t composed_ = 0;
 };
 
-// The one machine of the process. Inline so that the program's every port and memory
-// access reaches it without a call.
+namespace detail {
+// The one machine of the process, built before main. An object at namespace scope rather
+// than a function's static: the program's every port and memory access reaches it with no
+// guard to check on the way.
+inline Machine the_machine;
+}  // namespace detail
+
 inline Machine& machine() {
-  static Machine the_machine;
-  return the_machine;
+  return detail::the_machine;
 }
 
 // A host that ignores everything; the machine uses it until a real host is attached.

@@ -20,17 +20,84 @@ class Vga {
 
   Vga() { set_mode(kTextMode); }
 
-  // Port I/O. Unknown ports read 0xFF and ignore writes, as an empty bus does.
-  void out(uint16_t port, uint8_t value);
-  uint8_t in(uint16_t port);
+  // Port I/O. Unknown ports read 0xFF and ignore writes, as an empty bus does. Inline, like
+  // the memory accesses below: the program's every port and video memory access is one.
+  void out(uint16_t port, uint8_t value) {
+    switch (port) {
+      case kSeqIndex:
+        sequencer_.select(value);
+        break;
+      case kSeqData:
+        sequencer_.write(value);
+        break;
+      case kGcIndex:
+        graphics_.select(value);
+        break;
+      case kGcData:
+        graphics_.write(value);
+        break;
+      case kCrtcIndex:
+        crtc_.select(value);
+        break;
+      case kCrtcData:
+        crtc_.write(value);
+        break;
+      case kDacReadIndex:
+        dac_.set_read_index(value);
+        break;
+      case kDacWriteIndex:
+        dac_.set_write_index(value);
+        break;
+      case kDacData:
+        dac_.write_data(value);
+        break;
+      default:
+        break;
+    }
+  }
+  uint8_t in(uint16_t port) {
+    switch (port) {
+      case kSeqData:
+        return sequencer_.read();
+      case kGcData:
+        return graphics_.read();
+      case kCrtcData:
+        return crtc_.read();
+      case kDacWriteIndex:
+        return dac_.write_index;
+      case kDacData:
+        return dac_.read_data();
+      default:
+        return 0xFF;
+    }
+  }
 
   // CPU access through the 0xA000 window (offset wraps at 64 KB like a real segment).
-  uint8_t read_a000(uint16_t offset) const;
-  void write_a000(uint16_t offset, uint8_t value);
+  uint8_t read_a000(uint16_t offset) const {
+    if (sequencer_.chain4()) return planes_[offset & 3][offset >> 2];
+    return planes_[graphics_.read_map()][offset];
+  }
+  void write_a000(uint16_t offset, uint8_t value) {
+    if (sequencer_.chain4()) {
+      planes_[offset & 3][offset >> 2] = value;
+      return;
+    }
+    // Write mode 0 with set/reset off and all bits enabled: the byte goes unchanged into
+    // every plane that the map mask enables. That is the only write path the program uses.
+    const uint8_t mask = sequencer_.planes_enabled();
+    for (int p = 0; p < 4; ++p)
+      if (mask & (1 << p)) planes_[p][offset] = value;
+  }
   // CPU access through the 0xB800 text window: even bytes are characters (plane 0),
   // odd bytes attributes (plane 1); the window is 32 KB and repeats above that.
-  uint8_t read_b800(uint16_t offset) const;
-  void write_b800(uint16_t offset, uint8_t value);
+  uint8_t read_b800(uint16_t offset) const {
+    const uint16_t o = offset & 0x7FFF;
+    return planes_[o & 1][o >> 1];
+  }
+  void write_b800(uint16_t offset, uint8_t value) {
+    const uint16_t o = offset & 0x7FFF;
+    planes_[o & 1][o >> 1] = value;
+  }
 
   // The state a BIOS mode set leaves: memory cleared (text: blanks in light grey), the
   // mode's registers and default colours, display start 0.
@@ -56,6 +123,11 @@ class Vga {
   const AttributeController& attribute() const { return attribute_; }
 
  private:
+  static constexpr uint16_t kSeqIndex = 0x3C4, kSeqData = 0x3C5;
+  static constexpr uint16_t kDacReadIndex = 0x3C7, kDacWriteIndex = 0x3C8, kDacData = 0x3C9;
+  static constexpr uint16_t kGcIndex = 0x3CE, kGcData = 0x3CF;
+  static constexpr uint16_t kCrtcIndex = 0x3D4, kCrtcData = 0x3D5;
+
   std::array<Plane, 4> planes_{};
   const VideoMode* mode_ = &kTextMode;
   Sequencer sequencer_;
