@@ -1,16 +1,20 @@
 // The whole silent show (seed fixed), side by side with its floor, best of several runs:
 //   Pictures:   every frame composed, nothing done with it;
 //   Hashes:     every frame composed and hashed as the recorder's --hash-log does;
+//   Replay:     the show with its music brought to its end as a seek does, composing no
+//               picture and handing on no sound (the card still plays it);
 //   Floor:      the same frames (mode and size from a first run) made by a plain palette
 //               lookup, each pixel one byte looked up in a 256-entry RGBA table.
 // At the end, each case's best time as a multiple of the floor's.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <ostream>
 #include <string>
@@ -86,6 +90,47 @@ void BM_ShowPicturesHashed(benchmark::State& state) {
   run_show(state, true);
 }
 
+// The music program, as the play command sets it up: the default module as data.ZEB in a
+// folder of the benchmark's own, the card's setting in the environment.
+class MusicFolder {
+ public:
+  MusicFolder()
+      : dir_(std::filesystem::temp_directory_path() /
+             ("korb_bench_show-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(dir_);
+    std::error_code ec;
+    std::filesystem::copy_file(KORB_DEFAULT_MODULE, dir_ / "data.ZEB",
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    before_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    ::setenv("ULTRASND", "240,1,1,11,5", 1);
+  }
+  ~MusicFolder() {
+    std::filesystem::current_path(before_);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  MusicFolder(const MusicFolder&) = delete;
+  MusicFolder& operator=(const MusicFolder&) = delete;
+
+ private:
+  std::filesystem::path dir_, before_;
+};
+
+void BM_ShowReplay(benchmark::State& state) {
+  const MusicFolder folder;
+  const host::Program music{"intro_korb", "INTRO_KORB", intro_korb_program, "data.ZEB"};
+  host::Settings settings;
+  settings.seed = kSeedMs;
+  uint64_t frames = 0;
+  for (auto _ : state) {
+    ShowHost host(true, false);
+    host::ProgramRunner(settings, "bench").run(music, {}, host, {UINT64_MAX, 0});
+    frames = pc::machine().frames();
+  }
+  state.counters["frames"] = double(frames);
+}
+
 // One index buffer per picture size, filled outside the timed loop; every frame of the show
 // is its size's buffer looked up pixel by pixel into one RGBA frame, as a composer would.
 void BM_PaletteFloor(benchmark::State& state) {
@@ -135,7 +180,7 @@ double best(const std::vector<double>& v) {
 
 KORB_SHOW_CASE(BM_ShowPictures);
 KORB_SHOW_CASE(BM_ShowPicturesHashed);
-// The show brought to its end without pictures (a replay) goes here, as BM_ShowReplay.
+KORB_SHOW_CASE(BM_ShowReplay);
 KORB_SHOW_CASE(BM_PaletteFloor);
 
 // Prints as usual and keeps each case's best CPU time.
