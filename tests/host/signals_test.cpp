@@ -178,7 +178,7 @@ struct WindowCase {
   Act act;
   bool after_show;  // act on the final screen, once the show (fast forwarded) ended
   int exit_code;
-  std::string message;  // on standard error
+  std::string message;  // on standard error; ending in a newline, all of it
   std::string out;      // standard output starts with this ("-": empty)
 };
 
@@ -250,7 +250,10 @@ TEST_P(WindowSignals, EndsWithItsCode) {
   const int code = run.wait(30s);
   const std::string err = read_file(dir / "stderr.txt");
   EXPECT_EQ(code, c.exit_code) << err;
-  EXPECT_NE(err.find(c.message), std::string::npos) << err;
+  if (c.message.ends_with('\n'))
+    EXPECT_EQ(err, c.message);
+  else
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
   const std::string out = read_file(dir / "stdout.txt");
   if (c.out == "-")
     EXPECT_EQ(out, "");
@@ -283,7 +286,13 @@ INSTANTIATE_TEST_SUITE_P(
         WindowCase{"help_to_a_full_disk", "", kSilent + " -h >/dev/full", Act::none, false, 70,
                    "intro_korb_silent: cannot write standard output: No space left on device", "-"},
         WindowCase{"display_that_does_not_answer", "DISPLAY=:9999 ", kSilent, Act::none, false, 70,
-                   "intro_korb_silent: no display: cannot open the X display ':9999'", "-"},
+                   "intro_korb_silent: no display: cannot open the X display ':9999' (DISPLAY)\n",
+                   "-"},
+        // One line of the host's own, none of the window system's libraries.
+        WindowCase{"no_window_system", "", kNoDisplay + " " + kSilent, Act::none, false, 70,
+                   "intro_korb_silent: no display: DISPLAY and WAYLAND_DISPLAY are unset: no "
+                   "window system to use\n",
+                   "-"},
         WindowCase{"seed_past_the_day", "KORB_SEED=86400000", kSilent, Act::none, false, 64,
                    "bad value for KORB_SEED: '86400000'", "-"}),
     [](const auto& info) { return std::string(info.param.name); });

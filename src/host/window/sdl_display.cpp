@@ -34,7 +34,16 @@ class SdlVideo {
   SdlVideo() {
     // Stop signals belong to the host's own handlers, not to SDL's quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("no display");
+    // Without a Wayland display SDL would still try Wayland first, and its library would
+    // print its own complaint: X11 is the one to try, and the host says what went wrong.
+    if (SDL_getenv("WAYLAND_DISPLAY") == nullptr && SDL_getenv("SDL_VIDEODRIVER") == nullptr)
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      // With the driver named, a missing X display ends here.
+      if (SDL_getenv("SDL_VIDEODRIVER") == nullptr)
+        throw HostError("no display: " + window_system_problem());
+      fail("no display");
+    }
     // Without a window system SDL falls back to drivers that show nothing; unless asked for
     // by name, that is no display.
     const std::string driver = SDL_GetCurrentVideoDriver();
