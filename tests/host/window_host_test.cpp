@@ -287,9 +287,14 @@ TEST_F(WindowHostTest, AHiddenWindowGetsNoPicturesAndTheLatestWhenSeenAgain) {
   EXPECT_EQ(display.shown, 2);
   EXPECT_FALSE(host.wants_pictures()) << "the machine composes none for a window not seen";
   EXPECT_EQ(console.pictures, pictures) << "nor does the host during delays";
-  EXPECT_EQ(clock.sleeps.size(), 8u + 41u) << "the program is paced all the same";
+  EXPECT_LT(clock.sleeps.size(), 8u + 41u / 2) << "fewer, longer waits";
+  EXPECT_NEAR(std::chrono::duration<double>(clock.now() - clock.sleeps.front()).count(), 0.5,
+              0.031)
+      << "the program is paced all the same, never more than a step ahead";
+  // Seen again: noticed at the next wait, at most a step later.
+  console.frame_count = 36;  // the frames after the delay
   display.queue.push_back(event(Type::shown));
-  play_frames(host, 1, true);
+  play_frames(host, 3, true);
   EXPECT_TRUE(host.wants_pictures());
   EXPECT_EQ(console.pictures, pictures + 1) << "the screen as it is when seen again";
   EXPECT_EQ(display.shown, 3);

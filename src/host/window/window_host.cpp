@@ -19,6 +19,8 @@ constexpr int kMaxScreenshots = 1000;
 constexpr const char* kEndedTitle = " (ended: a key closes the window)";
 // How soon a stop signal ends the lingering or a pause.
 constexpr std::chrono::milliseconds kEventPoll{50};
+// The longest a window that is not seen lets the show run ahead between its waits.
+constexpr std::chrono::milliseconds kUnseenStep{30};
 
 class SteadyWallClock final : public WallClock {
  public:
@@ -61,7 +63,7 @@ void WindowHost::on_time(int64_t elapsed_ns) {
   // Everything up to this moment has been handed over, its picture and its sound: the
   // picture is shown when the moment is due, before the events are handled, so that a
   // screenshot is of the picture on screen.
-  pace(elapsed_ns);
+  if (!pace(elapsed_ns)) return;
   if (waiting_ && display_ && picture_due()) show(*waiting_);
   waiting_ = nullptr;
   if (!display_) return;
@@ -132,13 +134,18 @@ bool WindowHost::picture_due() {
   return true;
 }
 
-void WindowHost::pace(int64_t virtual_ns) {
+bool WindowHost::pace(int64_t virtual_ns) {
   if (sound_) pacer_.shift(sound_->correction());
-  const auto due = pacer_.due(virtual_ns / options_.speed, clock_.now());
+  const auto now = clock_.now();
+  const auto due = pacer_.due(virtual_ns / options_.speed, now);
   // Started over from now: the sound queued meanwhile has played, so it is topped up to stay
   // the same distance behind the picture.
   if (sound_ && pacer_.restarted()) sound_->restart();
+  // A window not seen shows no picture on time: the show waits in fewer, longer steps, a
+  // little ahead of its time, which the sound's queue takes up.
+  if (!visible_ && due < now + kUnseenStep) return false;
   clock_.sleep_until(due);
+  return true;
 }
 
 bool WindowHost::pump_events(Phase phase) {

@@ -65,8 +65,9 @@ class WindowHost final : public pc::Host {
   // Whether a retrace's picture is to be shown: every one, but at fast forward one per
   // refresh period of the wall clock.
   bool picture_due();
-  // Waits until virtual_ns is due on the wall clock, the sound kept steady meanwhile.
-  void pace(int64_t virtual_ns);
+  // Waits until virtual_ns is due on the wall clock, the sound kept steady meanwhile; false
+  // when a window that is not seen goes on without waiting yet.
+  bool pace(int64_t virtual_ns);
   // Handles pending window events as the phase asks; true when a key was newly pressed (not
   // a modifier alone nor one the window keeps).
   bool pump_events(Phase phase);
