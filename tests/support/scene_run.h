@@ -20,6 +20,7 @@
 #include "display/kernel.h"
 #include "display/sine_tables.h"
 #include "host/common/frame_hash.h"
+#include "host/common/keys.h"
 #include "host/common/run.h"
 #include "pc/machine/compose.h"
 #include "pc/host.h"
@@ -122,9 +123,8 @@ class SceneHost final : public pc::Host {
 
  private:
   void press_keys(uint64_t frame) {
-    constexpr uint16_t kSpaceKey = 0x3920;
     for (const uint64_t n : options_.key_at)
-      if (n == frame) pc::machine().push_key(kSpaceKey);
+      if (n == frame) pc::machine().push_key(host::kSpaceKey);
   }
 
   const SceneOptions& options_;
