@@ -162,7 +162,7 @@ std::string recorder_usage() {
   line("--help", "this text");
   usage +=
       "Exit code: the program's; 64 for a bad option or setting, 70 when the recorder cannot\n"
-      "do its part (a file it cannot write), 128 + the signal after SIGINT or SIGTERM.\n";
+      "do its part (a file it cannot write), 128 + the signal after SIGINT, SIGTERM or SIGHUP.\n";
   return usage;
 }
 
