@@ -79,7 +79,7 @@ std::unique_ptr<OpenFile> open_disk_file(const std::string& path, int& error) {
   constexpr int kFlags = O_NONBLOCK | O_CLOEXEC;
   bool writable = true;
   int fd = ::open(path.c_str(), O_RDWR | kFlags);
-  if (fd < 0 && (errno == EACCES || errno == EROFS)) {
+  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
     writable = false;
     fd = ::open(path.c_str(), O_RDONLY | kFlags);
   }
