@@ -297,7 +297,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "--wav w.wav --video v.mp4",
                     Act::none,
                     1,
-                    "no WAV written to w.wav: the program ended before its first frame",
+                    "no WAV written to w.wav: the program ended before its first frame without a "
+                    "sound",
                     Sound::none,
                     {}}),
     [](const auto& info) { return std::string(info.param.name); });

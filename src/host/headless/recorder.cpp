@@ -119,10 +119,12 @@ bool HeadlessHost::finish(int stop_signals) {
   if (stdout_file_) stdout_file_->close();
   if (hash_log_) hash_log_->close();
   if (wav_) wav_->finish();
-  // Before its first frame a program plays nothing: a WAV of it would hold only silence.
-  if (frames_ == 0 && !options_.wav.empty()) {
+  // A run that showed nothing and played nothing (the help, a start-up failure) has no
+  // sound to keep, as it has no video.
+  if (frames_ == 0 && wav_ && wav_->silent() && !options_.wav.empty()) {
     remove_regular_file(options_.wav);
-    message("no WAV written to " + options_.wav + ": the program ended before its first frame");
+    message("no WAV written to " + options_.wav +
+            ": the program ended before its first frame without a sound");
   }
   if (options_.final_screen) {
     write_png(path("final.png"), console_.picture());

@@ -15,6 +15,8 @@ class WavWriter {
   void write(const int16_t* samples, size_t count);  // count samples (all channels)
   // Patches the header and closes the file; throws HostError when it cannot be completed.
   void finish();
+  // Whether every sample written so far is 0 (none written included).
+  bool silent() const { return silent_; }
 
  private:
   void header(uint32_t data_bytes);
@@ -24,6 +26,7 @@ class WavWriter {
   uint16_t channels_;
   uint64_t data_bytes_ = 0;
   bool finished_ = false;
+  bool silent_ = true;
 };
 
 }  // namespace host
