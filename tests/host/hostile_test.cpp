@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "is a device, not a regular file",
                     Sound::silent,
                     {"w.wav"}},
-        // The window would wait for a writer at the open before the fix; it must still close.
+        // Opened as a file is, a pipe would hold the window at the open for ever.
         HostileCase{"pipe_module_window",
                     "mkfifo data.ZEB",
                     false,

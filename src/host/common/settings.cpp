@@ -26,7 +26,7 @@ bool read_in_range(const std::string& text, T& out, T low, T high, int base = 10
 
 // One setting: its name after KORB_, what it takes (for the message when it gets something
 // else) and how it is applied; false when the value is not one it takes.
-struct SettingSpec {
+struct SettingRule {
   const char* name;
   const char* takes;  // nullptr: the seed's range, as seed_range_text() says it
   bool (*apply)(Settings& s, const std::string& value);
@@ -34,7 +34,7 @@ struct SettingSpec {
 
 constexpr const char* kFlag = "1 or 0";
 
-const SettingSpec kSettings[] = {
+const SettingRule kSettings[] = {
     {"SEED", nullptr,
      [](Settings& s, const std::string& v) {
        const auto seed = parse_seed(v);
@@ -94,11 +94,11 @@ std::string seed_range_text() {
 
 bool apply_setting(Settings& s, const std::string& name, const std::string& value,
                    std::string& error) {
-  for (const SettingSpec& spec : kSettings) {
-    if (name != spec.name) continue;
-    if (spec.apply(s, value)) return true;
+  for (const SettingRule& setting : kSettings) {
+    if (name != setting.name) continue;
+    if (setting.apply(s, value)) return true;
     error = "bad value for KORB_" + name + ": '" + value + "' (" +
-            (spec.takes ? std::string(spec.takes) : seed_range_text()) + ")";
+            (setting.takes ? std::string(setting.takes) : seed_range_text()) + ")";
     return false;
   }
   error = "unknown setting KORB_" + name;
@@ -107,12 +107,12 @@ bool apply_setting(Settings& s, const std::string& name, const std::string& valu
 
 SettingsResult settings_from_environment() {
   SettingsResult result;
-  for (const SettingSpec& spec : kSettings) {
-    const std::string var = std::string("KORB_") + spec.name;
+  for (const SettingRule& setting : kSettings) {
+    const std::string var = std::string("KORB_") + setting.name;
     const char* value = std::getenv(var.c_str());
     // An empty variable is an unset one, as shells and users take it.
     if (value != nullptr && *value != '\0' &&
-        !apply_setting(result.settings, spec.name, value, result.error))
+        !apply_setting(result.settings, setting.name, value, result.error))
       return result;
   }
   return result;
