@@ -1,6 +1,6 @@
 # The installed show: the three programs, the default module as data.ZEB in the show's data
 # folder, a desktop entry that starts the show in that folder (the program reads its module
-# from the current folder) and a manual page for the three programs.
+# from the current folder) with its icon, and a manual page for the three programs.
 include(GNUInstallDirs)
 
 # The default module is named once, in scripts/module.sh.
@@ -19,9 +19,17 @@ else()
   message(WARNING "${KORB_DEFAULT_MODULE} is missing: the install has no data.ZEB "
                   "(install the Debian package named in scripts/module.sh)")
 endif()
-install(FILES ${CMAKE_SOURCE_DIR}/dist/intro_korb.6 ${CMAKE_SOURCE_DIR}/dist/intro_korb_silent.6
-              ${CMAKE_SOURCE_DIR}/dist/intro_korb_record.6
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+# The one page under each program's name, whole, so that every copy reads alone (man -l).
+foreach(page intro_korb intro_korb_silent intro_korb_record)
+  install(FILES ${CMAKE_SOURCE_DIR}/dist/intro_korb.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6
+          RENAME ${page}.6)
+endforeach()
+# The icon (made by scripts/icon.sh from the show's title picture) where desktops look.
+foreach(size 48 128 256)
+  install(FILES ${CMAKE_SOURCE_DIR}/dist/icon/intro_korb-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME intro_korb.png)
+endforeach()
 
 # The desktop entry names the folders of the prefix given at install time.
 install(CODE "

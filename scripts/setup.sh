@@ -13,8 +13,10 @@ PLAY_PACKAGES=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-d
   libxxhash-dev console-setup-linux "$DEFAULT_MODULE_PACKAGE")
 # For the tests and benchmarks as well; ffmpeg for the recorder's videos, sox for checking the
 # sound by ear and eye (play, spectrogram of a recorded WAV), xvfb for a display of the window
-# tests' own.
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev ffmpeg sox xvfb)
+# tests' own; man-db and desktop-file-utils to read the installed manual pages and check the
+# desktop entry as a user's system would.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev ffmpeg sox xvfb man-db
+  desktop-file-utils)
 
 # configure_build [CMAKE OPTIONS...]: configures build/. The options apply to a new build folder
 # and to the test command's; the play command keeps what an earlier configuration chose.

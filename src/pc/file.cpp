@@ -1,10 +1,13 @@
 #include "pc/file.h"
 
+#include <cerrno>
+
 #include "pc/machine/machine.h"
 #include "pc/machine/open_file.h"
 
 namespace {
-constexpr int kFileNotFound = 2, kFileNotOpen = 103, kDiskReadError = 100;
+constexpr int kFileNotFound = 2, kAccessDenied = 5, kFileNotOpen = 103, kDiskReadError = 100,
+              kDiskWriteError = 101;
 
 void fail(int code) {
   pc::machine().dos.fail_io(code);
@@ -29,7 +32,7 @@ void Reset(File& f) {
     f.handle = pc::open_disk_file(f.name, error);
   }
   pc::machine().dos.record_open(f.name, error);
-  if (!f.handle) fail(kFileNotFound);
+  if (!f.handle) fail(error == ENOENT ? kFileNotFound : kAccessDenied);
 }
 
 void Close(File& f) {
@@ -64,4 +67,12 @@ void BlockRead(File& f, void* buffer, uint32_t count, uint32_t& result) {
   const bool ok = f.handle->read(buffer, count, got);
   result = uint32_t(got);
   if (!ok) fail(kDiskReadError);
+}
+
+void BlockWrite(File& f, const void* buffer, uint32_t count, uint32_t& result) {
+  result = 0;
+  if (!f.handle) return fail(kFileNotOpen);
+  if (!f.handle->writable()) return fail(kAccessDenied);
+  if (!f.handle->write(buffer, count)) return fail(kDiskWriteError);
+  result = count;
 }

@@ -21,7 +21,8 @@ struct File {
 };
 
 void Assign(File& f, const std::string& name);
-// Opens for reading and writing (the run-time's default file mode).
+// Opens for reading and writing (the run-time's default file mode); a file the user may
+// read but not write opens for reading, as on read-only media, and writes to it fail.
 void Reset(File& f);
 void Close(File& f);
 // The result of the last file operation: 0 when it succeeded; reading it clears it.
@@ -31,3 +32,5 @@ int32_t FilePos(File& f);
 void Seek(File& f, int32_t pos);
 // Reads up to count bytes; result receives how many were read.
 void BlockRead(File& f, void* buffer, uint32_t count, uint32_t& result);
+// Writes count bytes; result receives how many were written.
+void BlockWrite(File& f, const void* buffer, uint32_t count, uint32_t& result);

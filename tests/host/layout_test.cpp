@@ -52,6 +52,22 @@ TEST(WindowLayout, AWindowTooBigForTheDesktopKeepsItsTopLeftOnIt) {
             (Rect{43, 20, 1280, 960}));
 }
 
+// KORB_SCALE as asked while the desktop holds it, else the largest window that fits, and
+// the host told so.
+TEST(WindowLayout, AScaleTooLargeForTheDesktopIsFitted) {
+  const Rect laptop{0, 0, 1366, 768};
+  const Borders openbox{20, 1, 5, 1};
+  EXPECT_EQ(window_size(std::nullopt, laptop, openbox).size, (Size{988, 741}));
+  EXPECT_FALSE(window_size(std::nullopt, laptop, openbox).fitted);
+  EXPECT_EQ(window_size(1, laptop, openbox).size, (Size{640, 480}));
+  EXPECT_FALSE(window_size(1, laptop, openbox).fitted);
+  EXPECT_EQ(window_size(2, laptop, openbox).size, (Size{988, 741}));
+  EXPECT_TRUE(window_size(2, laptop, openbox).fitted);
+  EXPECT_EQ(window_size(8, laptop, {}).size, (Size{1024, 768}));
+  EXPECT_TRUE(window_size(8, laptop, {}).fitted);
+  EXPECT_FALSE(window_size(2, {0, 0, 1920, 1080}, openbox).fitted) << "1280x960 fits there";
+}
+
 struct ScaleCase {
   const char* name;
   Size picture, output;

@@ -3,8 +3,10 @@
 #include "host/common/music_check.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -16,7 +18,7 @@ namespace {
 
 struct ReasonCase {
   const char* name;
-  std::string file_bytes;  // written as data.ZEB when not empty
+  std::string file_bytes;  // written as data.ZEB when not empty; "<folder>", "<fifo>": those
   std::optional<int> open_error;
   std::optional<MusicFacts::Refusal> refusal;
   bool played;
@@ -32,7 +34,13 @@ class NoMusicReason : public ::testing::TestWithParam<ReasonCase> {};
 TEST_P(NoMusicReason, SaysWhatWentWrongAndWhatToDo) {
   const ReasonCase& c = GetParam();
   korb_test::ScratchDir dir(c.name);
-  if (!c.file_bytes.empty()) std::ofstream(dir.path() / "data.ZEB") << c.file_bytes;
+  const auto file = dir.path() / "data.ZEB";
+  if (c.file_bytes == "<folder>")
+    std::filesystem::create_directory(file);
+  else if (c.file_bytes == "<fifo>")
+    ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+  else if (!c.file_bytes.empty())
+    std::ofstream(file) << c.file_bytes;
   const MusicFacts facts{"data.ZEB", dir.path().string(), c.open_error, c.refusal, c.played};
   const auto reason = no_music_reason(facts);
   if (c.expected.empty()) {
@@ -52,8 +60,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReasonCase{"played", module_with_tag("M.K."), 0, std::nullopt, true, ""},
         ReasonCase{"missing", "", ENOENT, std::nullopt, false,
                    " not found in DIR (copy a four-track MOD file there)"},
-        ReasonCase{"not_writable", "", EACCES, std::nullopt, false,
-                   " in DIR cannot be opened for reading and writing: Permission denied"},
+        ReasonCase{"unreadable", module_with_tag("M.K."), EACCES, std::nullopt, false,
+                   " in DIR cannot be read: Permission denied"},
+        ReasonCase{"folder", "<folder>", EISDIR, std::nullopt, false,
+                   " in DIR is a folder, not a regular file (copy a four-track MOD file there)"},
+        ReasonCase{"fifo", "<fifo>", EACCES, std::nullopt, false,
+                   " in DIR is a named pipe (FIFO), not a regular file (copy a four-track MOD "
+                   "file there)"},
         ReasonCase{"no_room", module_with_tag("M.K."), 0,
                    MusicFacts::Refusal{300000, 200000, 262144}, false,
                    " in DIR needs more sample memory than the card has (300000 bytes asked, "

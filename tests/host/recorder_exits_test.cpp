@@ -55,13 +55,7 @@ TEST_P(RecorderExits, EndsWithItsCodeAndSaysWhy) {
     EXPECT_EQ(out, "");
   else
     EXPECT_EQ(out.substr(0, c.stdout_start.size()), c.stdout_start);
-  std::vector<std::string> left;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    const std::string name = entry.path().filename().string();
-    if (name != "stdout.txt" && name != "stderr.txt") left.push_back(name);
-  }
-  std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, c.left);
+  EXPECT_EQ(korb_test::files_left(dir), c.left);
 }
 
 const std::string kUsage = "usage: intro_korb_record [options] -- [program arguments]\n";

@@ -22,19 +22,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using korb_test::files_left;
 using korb_test::read_file;
 using korb_test::shell_quote;
 using namespace std::chrono_literals;
-
-std::vector<std::string> files_left(const fs::path& dir) {
-  std::vector<std::string> left;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    const std::string name = entry.path().filename().string();
-    if (name != "stdout.txt" && name != "stderr.txt" && name != "bin") left.push_back(name);
-  }
-  std::sort(left.begin(), left.end());
-  return left;
-}
 
 // An ffmpeg in the case's PATH whose picture step takes its input and whose mux writes part
 // of its output, leaves a mark and then hangs (or fails), so that the mux's end is the test's.
@@ -92,6 +83,8 @@ TEST_P(RecorderSignals, EndWithTheSignalsCodeAndKeepWhatIsComplete) {
   if (c.to == To::group) run.signal_group(c.sig);
   if (c.to == To::program) run.signal(c.sig);
   EXPECT_EQ(run.wait(60s), c.exit_code);
+  EXPECT_EQ(korb_test::still_running(run.session()), std::vector<std::string>{})
+      << "ffmpeg ends with the recorder";
   EXPECT_EQ(files_left(dir), c.left);
   const std::string err = read_file(dir / "stderr.txt");
   EXPECT_NE(err.find(c.message), std::string::npos) << err;
@@ -164,7 +157,17 @@ INSTANTIATE_TEST_SUITE_P(
                            70,
                            {"muxing"},
                            "cannot write v.mp4: ffmpeg could not mux the picture and the sound "
-                           "(ffmpeg: "}),
+                           "(ffmpeg: "},
+        // Killed, the recorder can clean nothing up; its encoder dies with it all the same.
+        RecorderSignalCase{"mux_recorder_killed",
+                           "--video v.mp4 --max-frames 20",
+                           When::mux,
+                           SIGKILL,
+                           To::program,
+                           true,
+                           128 + SIGKILL,
+                           {"muxing", "v.mp4.partial.mp4", "v.mp4.picture.mkv", "v.mp4.sound.wav"},
+                           ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- the windows, on a display of the test's own

@@ -3,6 +3,8 @@
 #include "pc/file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -182,22 +184,112 @@ TEST_F(FileTest, MemoryComesBeforeTheDiskAndPowerOnEmptiesIt) {
 }
 
 TEST_F(FileTest, TheRunTimeNotesWhatBecameOfEachOpen) {
-  const std::string missing =
-      (std::filesystem::path(disk_name()).parent_path() / "no.ZEB").string();
-  const std::string folder = std::filesystem::path(disk_name()).parent_path().string();
-  for (const std::string& name : {disk_name(), std::string(kMemoryName), missing, folder}) {
+  const std::filesystem::path folder = std::filesystem::path(disk_name()).parent_path();
+  const std::string missing = (folder / "no.ZEB").string();
+  const std::string pipe = (folder / "pipe.ZEB").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  const std::string device = "/dev/null";
+  // Only regular files open: a pipe without a writer, opened as a file is, would wait.
+  for (const std::string& name :
+       {disk_name(), std::string(kMemoryName), missing, folder.string(), pipe, device}) {
     File f;
     Assign(f, name);
     Reset(f);
-    IOResult();
+    const bool refused = name == folder.string() || name == pipe || name == device;
+    EXPECT_EQ(IOResult(), name == missing ? 2 : refused ? 5 : 0) << name;
   }
   const auto& opens = pc::machine().dos.opens();
   EXPECT_EQ(opens.at(disk_name()), 0);
   EXPECT_EQ(opens.at(kMemoryName), 0);
   EXPECT_EQ(opens.at(missing), ENOENT);
-  EXPECT_EQ(opens.at(folder), EISDIR) << "a folder cannot be opened for writing";
+  EXPECT_EQ(opens.at(folder.string()), EISDIR);
+  EXPECT_EQ(opens.at(pipe), EACCES);
+  EXPECT_EQ(opens.at(device), EACCES);
   pc::machine().reset(pc::MachineConfig{});
   EXPECT_TRUE(pc::machine().dos.opens().empty()) << "forgotten at power-on";
+}
+
+// The file unit as a user who is not root sees it: root may write any file, so a root test
+// looks through another user's eyes meanwhile (nobody's, of no group of the files).
+class AsAnotherUser {
+ public:
+  static constexpr uid_t kNobody = 65534;
+  AsAnotherUser() : root_(::geteuid() == 0) {
+    if (root_) {
+      EXPECT_TRUE(::setegid(kNobody) == 0 && ::seteuid(kNobody) == 0);
+    }
+  }
+  ~AsAnotherUser() {
+    if (root_) {
+      EXPECT_TRUE(::seteuid(0) == 0 && ::setegid(0) == 0);
+    }
+  }
+  AsAnotherUser(const AsAnotherUser&) = delete;
+  AsAnotherUser& operator=(const AsAnotherUser&) = delete;
+
+ private:
+  bool root_;
+};
+
+// What becomes of a write after the open, by the file's permissions: a file that may only
+// be read opens for reading, and a write to it is refused as DOS refuses one to a
+// read-only file (access denied), leaving the file as it was.
+TEST_F(FileTest, AFileThatMayOnlyBeReadOpensForReadingAndRefusesWrites) {
+  struct Case {
+    const char* what;
+    std::filesystem::perms perms;
+    const char* expected;  // the log of reset, read, write, read on
+  };
+  using std::filesystem::perms;
+  const Case cases[] = {
+      {"readable and writable",
+       perms::owner_read | perms::owner_write | perms::others_read | perms::others_write,
+       "reset 0; read[1 4] 0; write=2 0; read[13] 0; "},
+      {"readable only", perms::owner_read | perms::others_read,
+       "reset 0; read[1 4] 0; write=0 5; read[7] 0; "},
+      {"neither", perms::none, "reset 5; read[] 103; write=0 103; read[] 103; "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto bytes = contents();
+    std::ofstream(disk_name(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), kBytes);
+    std::filesystem::permissions(disk_name(), c.perms);
+    Log log;
+    {
+      const AsAnotherUser user;
+      File f;
+      Assign(f, disk_name());
+      Reset(f);
+      log.io("reset");
+      read_block(f, 2, log);
+      const uint8_t two[2] = {9, 9};
+      uint32_t written = 99;
+      BlockWrite(f, two, 2, written);
+      log.value("write", written);
+      read_block(f, 1, log);
+      Close(f);
+      IOResult();
+    }
+    EXPECT_EQ(log.out.str(), c.expected);
+    std::filesystem::permissions(disk_name(), perms::owner_all);
+    const bool wrote = std::string(c.expected).find("write=2") != std::string::npos;
+    std::ifstream in(disk_name(), std::ios::binary);
+    std::vector<char> now(kBytes);
+    in.read(now.data(), kBytes);
+    EXPECT_EQ(now[2], wrote ? 9 : 7) << "the file on disk";
+  }
+}
+
+TEST_F(FileTest, AFileInMemoryIsReadOnly) {
+  File f;
+  Assign(f, kMemoryName);
+  Reset(f);
+  const uint8_t one = 1;
+  uint32_t written = 99;
+  BlockWrite(f, &one, 1, written);
+  EXPECT_EQ(IOResult(), 5);
+  EXPECT_EQ(written, 0u);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "host/common/music_check.h"
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -48,6 +50,16 @@ std::string why_not_loaded(const std::string& path) {
   return "is not a four-track MOD module (its tag at byte 1080 is \"" + printable(text) + "\")";
 }
 
+// What the path names when it is no regular file (the file unit opens only those).
+std::optional<std::string> not_a_file(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return std::nullopt;
+  if (S_ISDIR(st.st_mode)) return "a folder";
+  if (S_ISFIFO(st.st_mode)) return "a named pipe (FIFO)";
+  if (S_ISSOCK(st.st_mode)) return "a socket";
+  return "a device";
+}
+
 }  // namespace
 
 std::optional<std::string> no_music_reason(const MusicFacts& facts) {
@@ -55,16 +67,18 @@ std::optional<std::string> no_music_reason(const MusicFacts& facts) {
   const std::string where = facts.file + " in " + facts.folder;
   if (*facts.open_error == ENOENT)
     return "no music: " + facts.file + " not found in " + facts.folder + " (" + kWhatToDo + ")";
-  if (*facts.open_error != 0)
-    return "no music: " + where +
-           " cannot be opened for reading and writing: " + std::strerror(*facts.open_error);
+  const std::string path = facts.folder + "/" + facts.file;
+  if (*facts.open_error != 0) {
+    if (const auto what = not_a_file(path))
+      return "no music: " + where + " is " + *what + ", not a regular file (" + kWhatToDo + ")";
+    return "no music: " + where + " cannot be read: " + std::strerror(*facts.open_error);
+  }
   if (const auto& r = facts.refusal) {
     return "no music: " + where + " needs more sample memory than the card has (" +
            std::to_string(r->asked) + " bytes asked, " + std::to_string(r->free_bytes) + " of " +
            std::to_string(r->size) + " free; KORB_GUS_DRAM_KB sets the card's memory, up to 1024)";
   }
-  return "no music: " + where + " " + why_not_loaded(facts.folder + "/" + facts.file) + " (" +
-         kWhatToDo + ")";
+  return "no music: " + where + " " + why_not_loaded(path) + " (" + kWhatToDo + ")";
 }
 
 }  // namespace host

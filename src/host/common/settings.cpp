@@ -9,24 +9,76 @@ namespace host {
 
 namespace {
 
-// Stores the number written in text into out; false when it is not one.
-template <typename T>
-bool read_number(const std::string& text, T& out, int base = 10) {
-  const auto value = parse_number<T>(text, base);
-  if (value) out = *value;
-  return value.has_value();
-}
-
 bool parse_flag(const std::string& text, bool& out) {
   if (text == "1" || text == "yes" || text == "true") return out = true, true;
   if (text == "0" || text == "no" || text == "false" || text.empty()) return out = false, true;
   return false;
 }
 
-constexpr const char* kNames[] = {
-    "SEED",        "SCALE",         "FULLSCREEN",     "NO_FPU",         "GUS_PORT",
-    "GUS_DRAM_KB", "GUS_FAIL_OPEN", "GUS_FAIL_RESET", "GUS_FAIL_CLOSE", "NO_AUDIO",
-    "VOLUME",      "GPU",           "SPEED"};
+// Stores the number written in text into out when it is one from low to high.
+template <typename T>
+bool read_in_range(const std::string& text, T& out, T low, T high, int base = 10) {
+  const auto value = parse_number<T>(text, base);
+  if (!value || *value < low || *value > high) return false;
+  out = *value;
+  return true;
+}
+
+// One setting: its name after KORB_, what it takes (for the message when it gets something
+// else) and how it is applied; false when the value is not one it takes.
+struct SettingRule {
+  const char* name;
+  const char* takes;  // nullptr: the seed's range, as seed_range_text() says it
+  bool (*apply)(Settings& s, const std::string& value);
+};
+
+constexpr const char* kFlag = "1 or 0";
+
+const SettingRule kSettings[] = {
+    {"SEED", nullptr,
+     [](Settings& s, const std::string& v) {
+       const auto seed = parse_seed(v);
+       if (seed) s.seed = seed;
+       return seed.has_value();
+     }},
+    {"SCALE", "1 to 8",
+     [](Settings& s, const std::string& v) {
+       int scale = 0;
+       if (!read_in_range(v, scale, 1, 8)) return false;
+       s.scale = scale;
+       return true;
+     }},
+    {"FULLSCREEN", kFlag,
+     [](Settings& s, const std::string& v) { return parse_flag(v, s.fullscreen); }},
+    {"NO_FPU", kFlag, [](Settings& s, const std::string& v) { return parse_flag(v, s.no_fpu); }},
+    {"GUS_PORT", "a port in hex, 0 to FFFF",
+     [](Settings& s, const std::string& v) {
+       return read_in_range<uint16_t>(v, s.gus_port, 0, 0xFFFF, 16);
+     }},
+    {"GUS_DRAM_KB", "1 to 1024",
+     [](Settings& s, const std::string& v) {
+       return read_in_range<uint32_t>(v, s.gus_dram_kb, 1, 1024);
+     }},
+    {"GUS_FAIL_OPEN", kFlag,
+     [](Settings& s, const std::string& v) { return parse_flag(v, s.gus_fail_open); }},
+    {"GUS_FAIL_RESET", kFlag,
+     [](Settings& s, const std::string& v) { return parse_flag(v, s.gus_fail_reset); }},
+    {"GUS_FAIL_CLOSE", kFlag,
+     [](Settings& s, const std::string& v) { return parse_flag(v, s.gus_fail_close); }},
+    {"NO_AUDIO", kFlag,
+     [](Settings& s, const std::string& v) { return parse_flag(v, s.no_audio); }},
+    {"VOLUME", "0 to 100",
+     [](Settings& s, const std::string& v) { return read_in_range(v, s.volume, 0, 100); }},
+    {"GPU", "1 for the GPU or 0 for the CPU",
+     [](Settings& s, const std::string& v) {
+       bool gpu = false;
+       if (!parse_flag(v, gpu)) return false;
+       s.gpu = v.empty() ? std::nullopt : std::optional(gpu);
+       return true;
+     }},
+    {"SPEED", "1 to 100",
+     [](Settings& s, const std::string& v) { return read_in_range(v, s.speed, 1, 100); }},
+};
 
 }  // namespace
 
@@ -42,58 +94,26 @@ std::string seed_range_text() {
 
 bool apply_setting(Settings& s, const std::string& name, const std::string& value,
                    std::string& error) {
-  bool ok = false;
-  if (name == "SEED") {
-    const auto seed = parse_seed(value);
-    if (!seed) {
-      error = "bad value for KORB_SEED: '" + value + "' (" + seed_range_text() + ")";
-      return false;
-    }
-    s.seed = seed;
-    return true;
-  } else if (name == "SCALE") {
-    int scale = 0;
-    ok = read_number(value, scale) && scale >= 1 && scale <= 8;
-    if (ok) s.scale = scale;
-  } else if (name == "FULLSCREEN") {
-    ok = parse_flag(value, s.fullscreen);
-  } else if (name == "NO_FPU") {
-    ok = parse_flag(value, s.no_fpu);
-  } else if (name == "GUS_PORT") {
-    ok = read_number(value, s.gus_port, 16);
-  } else if (name == "GUS_DRAM_KB") {
-    ok = read_number(value, s.gus_dram_kb) && s.gus_dram_kb >= 1 && s.gus_dram_kb <= 1024;
-  } else if (name == "GUS_FAIL_OPEN") {
-    ok = parse_flag(value, s.gus_fail_open);
-  } else if (name == "GUS_FAIL_RESET") {
-    ok = parse_flag(value, s.gus_fail_reset);
-  } else if (name == "GUS_FAIL_CLOSE") {
-    ok = parse_flag(value, s.gus_fail_close);
-  } else if (name == "NO_AUDIO") {
-    ok = parse_flag(value, s.no_audio);
-  } else if (name == "GPU") {
-    bool gpu = false;
-    ok = parse_flag(value, gpu);
-    if (ok) s.gpu = value.empty() ? std::nullopt : std::optional(gpu);
-  } else if (name == "VOLUME") {
-    ok = read_number(value, s.volume) && s.volume >= 0 && s.volume <= 100;
-  } else if (name == "SPEED") {
-    ok = read_number(value, s.speed) && s.speed >= 1 && s.speed <= 100;
-  } else {
-    error = "unknown setting KORB_" + name;
+  for (const SettingRule& setting : kSettings) {
+    if (name != setting.name) continue;
+    if (setting.apply(s, value)) return true;
+    error = "bad value for KORB_" + name + ": '" + value + "' (" +
+            (setting.takes ? std::string(setting.takes) : seed_range_text()) + ")";
     return false;
   }
-  if (!ok) error = "bad value for KORB_" + name + ": '" + value + "'";
-  return ok;
+  error = "unknown setting KORB_" + name;
+  return false;
 }
 
 SettingsResult settings_from_environment() {
   SettingsResult result;
-  for (const char* name : kNames) {
-    const std::string var = std::string("KORB_") + name;
-    if (const char* value = std::getenv(var.c_str())) {
-      if (!apply_setting(result.settings, name, value, result.error)) return result;
-    }
+  for (const SettingRule& setting : kSettings) {
+    const std::string var = std::string("KORB_") + setting.name;
+    const char* value = std::getenv(var.c_str());
+    // An empty variable is an unset one, as shells and users take it.
+    if (value != nullptr && *value != '\0' &&
+        !apply_setting(result.settings, setting.name, value, result.error))
+      return result;
   }
   return result;
 }

@@ -37,7 +37,8 @@ struct Settings {
                                 // many times as fast as the wall clock (fast forward)
 };
 
-// Reads the KORB_* variables over defaults; an error text for a malformed value.
+// Reads the KORB_* variables over defaults (an empty one is unset); an error text, naming
+// what the setting takes, for a malformed value.
 struct SettingsResult {
   Settings settings;
   std::string error;

@@ -18,6 +18,7 @@ extern "C" void on_stop_signal(int sig) {
 void install_stop_signals() {
   std::signal(SIGINT, on_stop_signal);
   std::signal(SIGTERM, on_stop_signal);
+  std::signal(SIGHUP, on_stop_signal);
 }
 
 std::optional<int> signal_exit_code() {

@@ -1,4 +1,5 @@
-// SIGINT and SIGTERM end the program cleanly: the host asks it to stop at its next wait.
+// SIGINT, SIGTERM and SIGHUP (a closed terminal) end the program cleanly: the host asks it
+// to stop at its next wait.
 #pragma once
 
 #include <optional>

@@ -15,7 +15,7 @@ std::optional<FrameSet> FrameSet::parse(std::string_view text) {
     const auto first = parse_number<uint64_t>(item.substr(0, dash));
     const auto last =
         dash == std::string_view::npos ? first : parse_number<uint64_t>(item.substr(dash + 1));
-    if (!first || !last || *last < *first) return std::nullopt;
+    if (!first || !last || *first == 0 || *last < *first) return std::nullopt;
     set.add(*first, *last);
     if (comma == std::string_view::npos) break;
     text.remove_prefix(comma + 1);

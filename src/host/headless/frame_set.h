@@ -9,7 +9,7 @@
 
 namespace host {
 
-// A set of frame numbers written like "1,5,100-120".
+// A set of frame numbers written like "1,5,100-120"; frames count from 1.
 class FrameSet {
  public:
   static std::optional<FrameSet> parse(std::string_view text);

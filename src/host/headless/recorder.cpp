@@ -1,5 +1,7 @@
 #include "host/headless/recorder.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
@@ -22,6 +24,13 @@ std::string frame_name(uint64_t frame, const char* ext) {
   char name[64];
   std::snprintf(name, sizeof name, "frame-%05" PRIu64 ".%s", frame, ext);
   return name;
+}
+
+// Removes what the recorder wrote at path, unless that is no file of its own (a device, a
+// pipe).
+void remove_regular_file(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(path.c_str());
 }
 
 void write_file(const std::string& path, const std::string& text) {
@@ -114,6 +123,13 @@ bool HeadlessHost::finish(int stop_signals) {
   if (stdout_file_) stdout_file_->close();
   if (hash_log_) hash_log_->close();
   if (wav_) wav_->finish();
+  // A run that showed nothing and played nothing (the help, a start-up failure) has no
+  // sound to keep, as it has no video.
+  if (frames_ == 0 && wav_ && wav_->silent() && !options_.wav.empty()) {
+    remove_regular_file(options_.wav);
+    message("no WAV written to " + options_.wav +
+            ": the program ended before its first frame without a sound");
+  }
   if (options_.final_screen) {
     write_png(path("final.png"), console_.picture());
     if (const auto text = console_.text_screen()) write_file(path("final.txt"), text_dump(*text));

@@ -29,10 +29,19 @@ bool count(const std::string& value, uint64_t& out, std::string& error, const ch
   return n.has_value();
 }
 
+// A count that 0 would make meaningless (a frame limit, a period).
+bool count_from_1(const std::string& value, uint64_t& out, std::string& error, const char* option) {
+  if (!count(value, out, error, option)) return false;
+  if (out == 0) error = std::string("bad value for ") + option + ": '0' (a number above 0)";
+  return out > 0;
+}
+
 bool frames(const std::string& value, std::optional<FrameSet>& out, std::string& error,
             const char* option) {
   out = FrameSet::parse(value);
-  if (!out) error = std::string("bad frame list for ") + option + ": '" + value + "'";
+  if (!out)
+    error = std::string("bad frame list for ") + option + ": '" + value +
+            "' (frame numbers from 1, like 1,5,100-120)";
   return out.has_value();
 }
 
@@ -55,9 +64,7 @@ const std::array kOptions = {
                }},
     OptionSpec{"--every", "K", "PNG of every K-th frame: DIR/frame-NNNNN.png",
                [](RecorderOptions& o, const std::string& v, std::string& e) {
-                 if (!count(v, o.every, e, "--every")) return false;
-                 if (o.every == 0) e = "--every needs a number above 0";
-                 return o.every > 0;
+                 return count_from_1(v, o.every, e, "--every");
                }},
     OptionSpec{"--text", "LIST",
                "text screen of these frames: DIR/frame-NNNNN.txt (frames in a text\n"
@@ -129,7 +136,7 @@ const std::array kOptions = {
                }},
     OptionSpec{"--max-frames", "N", "end the program after frame N (exit code 0)",
                [](RecorderOptions& o, const std::string& v, std::string& e) {
-                 return count(v, o.max_frames, e, "--max-frames");
+                 return count_from_1(v, o.max_frames, e, "--max-frames");
                }},
     OptionSpec{"--no-fpu", nullptr, "a machine without a numeric coprocessor (as KORB_NO_FPU=1)",
                [](RecorderOptions& o, const std::string&, std::string&) {
@@ -166,7 +173,7 @@ std::string recorder_usage() {
   line("--help", "this text");
   usage +=
       "Exit code: the program's; 64 for a bad option or setting, 70 when the recorder cannot\n"
-      "do its part (a file it cannot write), 128 + the signal after SIGINT or SIGTERM.\n";
+      "do its part (a file it cannot write), 128 + the signal after SIGINT, SIGTERM or SIGHUP.\n";
   return usage;
 }
 

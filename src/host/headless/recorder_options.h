@@ -27,7 +27,7 @@ struct RecorderOptions {
   std::string video;    // picture and sound, through ffmpeg
   uint64_t hold_s = 3;  // the video keeps the final screen this long after the program's end
   std::vector<uint64_t> key_at;
-  uint64_t max_frames = 0;  // 0: no limit
+  uint64_t max_frames = 0;  // 0: no limit (the option takes 1 or more)
   StartAt from;             // the outputs begin here; the run is replayed up to it
   Settings settings;        // KORB_* from the environment, then the options that set them
   std::vector<std::string> program_args;

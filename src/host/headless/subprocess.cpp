@@ -1,7 +1,7 @@
 #include "host/headless/subprocess.h"
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "host/common/errors.h"
 #include "host/common/signals.h"
@@ -31,54 +32,84 @@ std::vector<char*> c_argv(const std::vector<std::string>& argv) {
   return out;
 }
 
-// Frees the spawn attributes and file actions on every way out.
-struct SpawnSetup {
-  posix_spawnattr_t attr;
-  posix_spawn_file_actions_t actions;
-  SpawnSetup() {
-    posix_spawnattr_init(&attr);
-    posix_spawn_file_actions_init(&actions);
+// The program's file in PATH (a name with a slash is taken as it is).
+std::optional<std::string> find_program(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return std::nullopt;
+  const std::string dirs = path;
+  for (size_t at = 0; at <= dirs.size();) {
+    const size_t end = std::min(dirs.find(':', at), dirs.size());
+    const std::string dir = end > at ? dirs.substr(at, end - at) : ".";
+    const std::string candidate = dir + "/" + name;
+    struct stat st {};
+    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        access(candidate.c_str(), X_OK) == 0)
+      return candidate;
+    at = end + 1;
   }
-  ~SpawnSetup() {
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
+  return std::nullopt;
+}
+
+// In the child between fork and exec (async-signal-safe calls only): it dies with the
+// recorder, however the recorder ends, lives in a process group of its own and starts with
+// the default signal actions, whatever the recorder ignores. Reports a failed exec's errno
+// through report.
+[[noreturn]] void become(const char* file, char* const* argv, pid_t parent, int input, int errors,
+                         int report) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(127);  // the recorder ended before the line above
+  setpgid(0, 0);
+  for (const int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) std::signal(sig, SIG_DFL);
+  if (dup2(input, STDIN_FILENO) >= 0 && dup2(errors, STDERR_FILENO) >= 0)
+    execve(file, argv, environ);
+  const int error = errno;
+  [[maybe_unused]] const ssize_t ignored = ::write(report, &error, sizeof error);
+  _exit(127);
+}
+
+// A pair of file descriptors closed on every way out.
+struct Pipe {
+  int fds[2] = {-1, -1};
+  ~Pipe() {
+    for (const int fd : fds)
+      if (fd >= 0) close(fd);
   }
+  int take(int end) { return std::exchange(fds[end], -1); }
 };
 
 }  // namespace
 
 Child::Child(const std::vector<std::string>& argv, bool pipe_input) {
+  const auto cannot = [&](int error) {
+    return HostError("cannot start " + argv[0] + ": " + std::strerror(error));
+  };
   errors_.reset(std::tmpfile());
-  if (!errors_)
-    throw HostError(std::string("cannot start ") + argv[0] + ": " + std::strerror(errno));
-  int fds[2] = {-1, -1};
-  if (pipe_input && pipe2(fds, O_CLOEXEC) != 0)
-    throw HostError(std::string("cannot start ") + argv[0] + ": " + std::strerror(errno));
-  SpawnSetup setup;
-  posix_spawnattr_setpgroup(&setup.attr, 0);
-  // The child starts with the default signal actions, whatever the recorder ignores.
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  sigaddset(&defaults, SIGINT);
-  sigaddset(&defaults, SIGTERM);
-  posix_spawnattr_setsigdefault(&setup.attr, &defaults);
-  posix_spawnattr_setflags(&setup.attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
-  if (pipe_input)
-    posix_spawn_file_actions_adddup2(&setup.actions, fds[0], STDIN_FILENO);
-  else
-    posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&setup.actions, fileno(errors_.get()), STDERR_FILENO);
+  if (!errors_) throw cannot(errno);
+  const auto file = find_program(argv[0]);
+  if (!file) throw cannot(ENOENT);
+  Pipe input, report;
+  if (pipe_input ? pipe2(input.fds, O_CLOEXEC) != 0
+                 : (input.fds[0] = open("/dev/null", O_RDONLY | O_CLOEXEC)) < 0)
+    throw cannot(errno);
+  if (pipe2(report.fds, O_CLOEXEC) != 0) throw cannot(errno);
   auto args = c_argv(argv);
-  const int rc =
-      posix_spawnp(&pid_, argv[0].c_str(), &setup.actions, &setup.attr, args.data(), environ);
-  if (pipe_input) close(fds[0]);
-  if (rc != 0) {
-    pid_ = -1;
-    if (pipe_input) close(fds[1]);
-    throw HostError("cannot start " + argv[0] + ": " + std::strerror(rc));
+  const pid_t parent = getpid();
+  pid_ = fork();
+  if (pid_ < 0) throw cannot(errno);
+  if (pid_ == 0)
+    become(file->c_str(), args.data(), parent, input.fds[0], fileno(errors_.get()), report.fds[1]);
+  setpgid(pid_, pid_);  // as the child does, so that it holds before either runs on
+  close(report.take(1));
+  int error = 0;
+  ssize_t got = 0;
+  while ((got = read(report.fds[0], &error, sizeof error)) < 0 && errno == EINTR) {
   }
-  fd_ = pipe_input ? fds[1] : -1;
+  if (got == sizeof error) {  // the exec failed
+    kill_and_reap();
+    throw cannot(error);
+  }
+  fd_ = pipe_input ? input.take(1) : -1;
   std::signal(SIGPIPE, SIG_IGN);  // a child that stops reading shows as a failed write
 }
 
@@ -145,20 +176,7 @@ std::string Child::last_error_line() const {
 }
 
 bool program_in_path(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  if (path == nullptr) return false;
-  const std::string dirs = path;
-  for (size_t at = 0; at <= dirs.size();) {
-    const size_t end = std::min(dirs.find(':', at), dirs.size());
-    const std::string dir = end > at ? dirs.substr(at, end - at) : ".";
-    const std::string candidate = dir + "/" + name;
-    struct stat st {};
-    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-        access(candidate.c_str(), X_OK) == 0)
-      return true;
-    at = end + 1;
-  }
-  return false;
+  return find_program(name).has_value();
 }
 
 }  // namespace host

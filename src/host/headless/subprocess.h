@@ -1,7 +1,8 @@
 // Runs another program (ffmpeg) with an argument list, never through a shell, so that file
 // names cannot change what the command does. The child gets a process group of its own: a
 // Ctrl-C in the terminal reaches only the recorder, which decides what becomes of the
-// child. Its standard error goes to an unnamed temporary file, read when it failed.
+// child; and it dies with the recorder, however that ends (SIGKILL too), so no encoder is
+// left running. Its standard error goes to an unnamed temporary file, read when it failed.
 #pragma once
 
 #include <cstddef>

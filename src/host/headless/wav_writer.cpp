@@ -1,5 +1,6 @@
 #include "host/headless/wav_writer.h"
 
+#include <algorithm>
 #include <array>
 
 namespace host {
@@ -39,6 +40,7 @@ void WavWriter::write(const int16_t* samples, size_t count) {
   // Little-endian on every machine this builds for, as WAV wants.
   file_.write(samples, count * sizeof(int16_t));
   data_bytes_ += count * sizeof(int16_t);
+  if (silent_) silent_ = std::all_of(samples, samples + count, [](int16_t s) { return s == 0; });
 }
 
 void WavWriter::finish() {

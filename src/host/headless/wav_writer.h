@@ -17,6 +17,8 @@ class WavWriter {
   void set_rate(uint32_t rate) { rate_ = rate; }
   // Patches the header and closes the file; throws HostError when it cannot be completed.
   void finish();
+  // Whether every sample written so far is 0 (none written included).
+  bool silent() const { return silent_; }
 
  private:
   void header(uint32_t data_bytes);
@@ -26,6 +28,7 @@ class WavWriter {
   uint16_t channels_;
   uint64_t data_bytes_ = 0;
   bool finished_ = false;
+  bool silent_ = true;
 };
 
 }  // namespace host

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "host/common/shown_picture.h"
 
@@ -43,6 +44,25 @@ constexpr Size window_size_to_fit(const Rect& usable, const Borders& borders) {
   const int h = usable.h - borders.top - borders.bottom;
   const int k = std::max(1, std::min(w / 4, h / 3));
   return {4 * k, 3 * k};
+}
+
+// The size a KORB_SCALE of 1 gives the window; the scale multiplies it.
+constexpr Size kScaleUnit{640, 480};
+
+struct WindowSize {
+  Size size;
+  bool fitted = false;  // the scale asked for makes a window larger than the desktop holds
+};
+
+// The window's size: scale times kScaleUnit when the desktop holds that, else (and when no
+// scale is asked for) the largest that fits.
+constexpr WindowSize window_size(std::optional<int> scale, const Rect& usable,
+                                 const Borders& borders) {
+  const Size fit = window_size_to_fit(usable, borders);
+  if (!scale) return {fit, false};
+  const Size asked{kScaleUnit.w * *scale, kScaleUnit.h * *scale};
+  if (asked.w <= fit.w && asked.h <= fit.h) return {asked, false};
+  return {fit, true};
 }
 
 // Where a window of that size goes so that it sits, borders included, in the middle of the

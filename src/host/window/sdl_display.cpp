@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <string>
 
@@ -16,8 +17,8 @@ namespace host {
 
 namespace {
 
-constexpr int kBaseWidth = 640;
-constexpr int kBaseHeight = 480;
+constexpr int kBaseWidth = kScaleUnit.w;
+constexpr int kBaseHeight = kScaleUnit.h;
 
 [[noreturn]] void fail(const std::string& what) {
   throw HostError(what + ": " + SDL_GetError());
@@ -122,7 +123,7 @@ class SdlDisplay final : public Display {
     if (!window_) fail("no display");
     presenter_ = make_presenter(window_.get(), options.gpu);
     window_manager_ = x11_window_manager_running(window_.get()).value_or(true);
-    place_window(Borders{});
+    WindowSize placed = place_window(Borders{});
     if (options.fullscreen) {
       enter_fullscreen();
       SDL_ShowWindow(window_.get());
@@ -131,9 +132,16 @@ class SdlDisplay final : public Display {
       // Placed again with the borders, which a window manager sets once it shows the window.
       if (window_manager_) {
         const Borders borders = wait_for_borders();
-        if (borders.top + borders.left + borders.bottom + borders.right > 0) place_window(borders);
+        if (borders.top + borders.left + borders.bottom + borders.right > 0)
+          placed = place_window(borders);
       }
     }
+    if (placed.fitted)
+      std::fprintf(stderr,
+                   "%s: KORB_SCALE=%d asks for a %dx%d window, larger than the desktop: "
+                   "the window is %dx%d\n",
+                   options.title.c_str(), *options.scale, kBaseWidth * *options.scale,
+                   kBaseHeight * *options.scale, placed.size.w, placed.size.h);
     SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
     SDL_StartTextInput();  // characters come as text, in the user's keyboard layout
     if (std::string(SDL_GetCurrentVideoDriver()) == "x11")
@@ -199,17 +207,16 @@ class SdlDisplay final : public Display {
   int display_index() const { return std::max(0, SDL_GetWindowDisplayIndex(window_.get())); }
 
   // Sizes and centres the window in the usable desktop (without panels), borders included.
-  void place_window(const Borders& borders) {
+  WindowSize place_window(const Borders& borders) {
     SDL_Rect area{};
     if (SDL_GetDisplayUsableBounds(display_index(), &area) != 0)
       area = {0, 0, kBaseWidth * 2, kBaseHeight * 2};
     const Rect usable{area.x, area.y, area.w, area.h};
-    const Size size = options_.scale
-                          ? Size{kBaseWidth * *options_.scale, kBaseHeight * *options_.scale}
-                          : window_size_to_fit(usable, borders);
-    const Rect r = centred_window(usable, size, borders);
+    const WindowSize size = window_size(options_.scale, usable, borders);
+    const Rect r = centred_window(usable, size.size, borders);
     SDL_SetWindowSize(window_.get(), r.w, r.h);
     SDL_SetWindowPosition(window_.get(), r.x, r.y);
+    return size;
   }
 
   Borders wait_for_borders() {

@@ -1,5 +1,9 @@
 #include "pc/machine/open_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -12,7 +16,7 @@ namespace {
 
 class DiskFile final : public OpenFile {
  public:
-  explicit DiskFile(std::FILE* f) : file_(f, &std::fclose) {}
+  DiskFile(std::FILE* f, bool writable) : file_(f, &std::fclose), writable_(writable) {}
 
   int64_t size() override {
     const long pos = std::ftell(file_.get());
@@ -29,9 +33,17 @@ class DiskFile final : public OpenFile {
     got = std::fread(buffer, 1, count, file_.get());
     return std::ferror(file_.get()) == 0;
   }
+  bool writable() const override { return writable_; }
+  bool write(const void* buffer, size_t count) override {
+    // Between reading and writing a stream must be positioned or flushed.
+    if (!writable_ || std::fseek(file_.get(), 0, SEEK_CUR) != 0) return false;
+    const bool all = std::fwrite(buffer, 1, count, file_.get()) == count;
+    return std::fflush(file_.get()) == 0 && all;
+  }
 
  private:
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
+  bool writable_;
 };
 
 class MemoryFile final : public OpenFile {
@@ -52,6 +64,8 @@ class MemoryFile final : public OpenFile {
     position_ += int64_t(got);
     return true;
   }
+  bool writable() const override { return false; }
+  bool write(const void*, size_t) override { return false; }
 
  private:
   std::shared_ptr<const std::vector<uint8_t>> bytes_;
@@ -61,11 +75,34 @@ class MemoryFile final : public OpenFile {
 }  // namespace
 
 std::unique_ptr<OpenFile> open_disk_file(const std::string& path, int& error) {
-  errno = 0;
-  std::FILE* f = std::fopen(path.c_str(), "r+b");
-  error = f == nullptr ? errno : 0;
-  if (f == nullptr) return nullptr;
-  return std::make_unique<DiskFile>(f);
+  // Without O_NONBLOCK the open of a pipe would wait for a writer, for ever.
+  constexpr int kFlags = O_NONBLOCK | O_CLOEXEC;
+  bool writable = true;
+  int fd = ::open(path.c_str(), O_RDWR | kFlags);
+  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+    writable = false;
+    fd = ::open(path.c_str(), O_RDONLY | kFlags);
+  }
+  if (fd < 0) {
+    error = errno;
+    return nullptr;
+  }
+  struct stat st {};
+  const bool known = ::fstat(fd, &st) == 0;
+  if (!known || !S_ISREG(st.st_mode)) {
+    error = !known ? errno : S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+    ::close(fd);
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* f = ::fdopen(fd, writable ? "r+b" : "rb");
+  if (f == nullptr) {
+    error = errno;
+    ::close(fd);
+    return nullptr;
+  }
+  error = 0;
+  return std::make_unique<DiskFile>(f, writable);
 }
 
 std::unique_ptr<OpenFile> open_memory_file(std::shared_ptr<const std::vector<uint8_t>> bytes) {
