@@ -472,7 +472,7 @@ TEST_P(SoundOverAShow, NeverRunsDryNorDrifts) {
   }
   EXPECT_EQ(sound.dry_frames, dry_at_start) << "the device never played silence";
   EXPECT_GT(least, 5);
-  EXPECT_LT(most, SoundSync::kMostMs + 20);
+  EXPECT_LT(most, SoundSync::kTargetMs + SoundSync::kSlackMs + 20);
   // The show follows the device's clock: as much sound played as the show made.
   const double wall_s = std::chrono::duration<double>(clock.now() - start).count();
   EXPECT_NEAR(wall_s * GetParam().speed, 4900 / 70.086, 0.2);

@@ -107,10 +107,10 @@ size_t first_heard(const std::vector<int16_t>& samples) {
 
 TEST(WindowSound, TheWindowPlaysTheRecordersSamples) {
   constexpr size_t kCompared = 15 * 44100 * 2;  // 15 s of stereo samples
-  // The device takes its sound a little slower than the wall clock, so that the window, kept
-  // a steady amount ahead of it, never lets it run dry on a busy machine.
-  WindowShow show("disk", "KORB_SEED=7 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=window.raw "
-                          "SDL_DISKAUDIODELAY=13");
+  // The device takes its sound a little slower than the wall clock and the window keeps a
+  // second of it queued, so that the device never runs dry on a busy machine.
+  WindowShow show("disk", "KORB_SEED=7 KORB_AUDIO_MS=1000 SDL_AUDIODRIVER=disk "
+                          "SDL_DISKAUDIOFILE=window.raw SDL_DISKAUDIODELAY=13");
   ASSERT_TRUE(show.ok()) << "Xvfb did not start";
   const auto raw = show.dir() / "window.raw";
   const auto played = [&] {

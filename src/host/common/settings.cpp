@@ -69,6 +69,8 @@ const SettingRule kSettings[] = {
      [](Settings& s, const std::string& v) { return parse_flag(v, s.no_audio); }},
     {"VOLUME", "0 to 100",
      [](Settings& s, const std::string& v) { return read_in_range(v, s.volume, 0, 100); }},
+    {"AUDIO_MS", "20 to 1000",
+     [](Settings& s, const std::string& v) { return read_in_range(v, s.audio_ms, 20, 1000); }},
     {"GPU", "1 for the GPU or 0 for the CPU",
      [](Settings& s, const std::string& v) {
        bool gpu = false;

@@ -33,6 +33,8 @@ struct Settings {
   bool gus_fail_close = false;  // KORB_GUS_FAIL_CLOSE=1: the card refuses to close (tests)
   bool no_audio = false;        // KORB_NO_AUDIO=1: the window plays without an audio device
   int volume = 100;             // KORB_VOLUME (0-100): the window's audio level, in percent
+  int audio_ms = 40;            // KORB_AUDIO_MS (20-1000): the window's sound kept queued
+                                // ahead of the device; more on a busy machine
   int speed = 1;                // KORB_SPEED (1-100): the window runs the emulated clock this
                                 // many times as fast as the wall clock (fast forward)
 };

@@ -37,7 +37,8 @@ int play_in_window(const Program& program, int argc, char** argv) {
                           : *settings.gpu ? GpuChoice::always
                                           : GpuChoice::never;
     WindowHost window(
-        {name, settings.scale, settings.fullscreen, gpu, settings.speed, settings.volume},
+        {name, settings.scale, settings.fullscreen, gpu, settings.speed, settings.volume,
+         settings.audio_ms},
         runner.console(), audio ? &*audio : nullptr);
     const int code =
         runner.run(program, {std::vector<std::string>(argv + 1, argv + argc), {}}, window);

@@ -23,7 +23,7 @@ void SoundSync::take(const pc::Sound& sound) {
   if (!playing_) {
     if (!heard(sound)) return;
     playing_ = true;
-    queue_silence(std::max(0.0, kTargetMs - 1000.0 * double(sound.frames) / sound.rate));
+    queue_silence(std::max(0.0, target_ms_ - 1000.0 * double(sound.frames) / sound.rate));
     if (lost_) return;
   }
   queue(sound.samples, sound.frames);
@@ -32,16 +32,16 @@ void SoundSync::take(const pc::Sound& sound) {
 void SoundSync::restart() {
   if (!playing_) return;
   const double queued = queued_ms();
-  if (queued < kTargetMs) queue_silence(kTargetMs - queued);
+  if (queued < target_ms_) queue_silence(target_ms_ - queued);
 }
 
 std::chrono::nanoseconds SoundSync::correction() const {
   if (!playing_) return {};
   const double queued = queued_ms();
-  if (queued > kMostMs)
-    return std::chrono::nanoseconds(int64_t((queued - kTargetMs) * 1e6));
-  if (queued > kTargetMs + kBandMs) return kStep;
-  if (queued < kTargetMs - kBandMs) return -kStep;
+  if (queued > target_ms_ + kSlackMs)
+    return std::chrono::nanoseconds(int64_t((queued - target_ms_) * 1e6));
+  if (queued > target_ms_ + kBandMs) return kStep;
+  if (queued < target_ms_ - kBandMs) return -kStep;
   return {};
 }
 

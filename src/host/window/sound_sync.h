@@ -28,11 +28,13 @@ class SoundOutput {
 
 class SoundSync {
  public:
-  // How much sound is kept queued, and how far it may stray before the pacing corrects it.
-  static constexpr double kTargetMs = 40, kBandMs = 15, kMostMs = 150;
+  // How much sound is kept queued unless told otherwise, how far it may stray before the
+  // pacing corrects it gently, and how much more before the show waits for the device.
+  static constexpr double kTargetMs = 40, kBandMs = 15, kSlackMs = 110;
 
-  // volume: percent of the card's level.
-  SoundSync(SoundOutput& output, int volume) : output_(output), volume_(volume) {}
+  // volume: percent of the card's level; target_ms: the sound kept queued.
+  SoundSync(SoundOutput& output, int volume, double target_ms = kTargetMs)
+      : output_(output), volume_(volume), target_ms_(target_ms) {}
 
   // The card's sound up to the clock. Nothing reaches the output before the first sound that
   // is heard, so a run without any opens no device; that one follows the steady amount of
@@ -55,6 +57,7 @@ class SoundSync {
 
   SoundOutput& output_;
   int volume_;
+  double target_ms_;
   bool playing_ = false;  // the device is open and takes the sound
   bool lost_ = false;     // there is no device
   uint32_t rate_ = 0;

@@ -41,7 +41,7 @@ WindowHost::WindowHost(WindowOptions options, pc::Console& console, SoundOutput*
       console_(console),
       open_display_(std::move(open_display)),
       clock_(clock) {
-  if (sound) sound_.emplace(*sound, options_.volume);
+  if (sound) sound_.emplace(*sound, options_.volume, options_.audio_ms);
 }
 
 WindowHost::~WindowHost() = default;
