@@ -107,9 +107,11 @@ class FakeDisplay final : public Display {
 class FakeSound final : public SoundOutput {
  public:
   explicit FakeSound(const FakeClock& clock) : clock_(clock) {}
-  bool queue(const int16_t*, size_t frames, uint32_t rate) override {
+  bool queue(const int16_t* samples, size_t frames, uint32_t rate) override {
     play();
     ++calls;
+    if (std::all_of(samples, samples + 2 * frames, [](int16_t s) { return s == 0; }))
+      silence_queued += double(frames);
     rate_ = rate;
     queued_ += double(frames);
     return true;
@@ -127,6 +129,7 @@ class FakeSound final : public SoundOutput {
 
   double speed = 1.0;
   int calls = 0;
+  double silence_queued = 0;  // frames queued in calls of nothing but silence
   std::vector<bool> states;
   mutable double dry_frames = 0;  // played as silence while the device was open
 
@@ -160,9 +163,9 @@ class WindowHostTest : public ::testing::Test {
 
   WindowHostTest() { display.clock = &clock; }
 
-  WindowHost make_host(int speed = 1) {
+  WindowHost make_host(int speed = 1, int audio_ms = 40) {
     return WindowHost(
-        {"test", 1, false, GpuChoice::automatic, speed}, console, &sound,
+        {"test", 1, false, GpuChoice::automatic, speed, 100, audio_ms}, console, &sound,
         [this](const WindowOptions&) {
           ++display.opened;
           return std::make_unique<FakeDisplay>(display);
@@ -449,6 +452,20 @@ TEST_F(WindowHostTest, SoundIsBackAtItsDistanceOneFrameAfterAStall) {
   EXPECT_NEAR(sound.queued_ms(), SoundSync::kTargetMs, SoundSync::kBandMs);
   EXPECT_NEAR(std::chrono::duration<double>(clock.now() - resumed).count(), 70 / 70.086, 0.002)
       << "the picture goes on at its pace, without racing to catch up";
+}
+
+TEST_F(WindowHostTest, AStallTheQueueHoldsOutThroughLosesNoSound) {
+  WindowHost host = make_host(1, 1000);
+  play_frames(host, 100);
+  const double silence = sound.silence_queued;
+  clock.pass(milliseconds(400));
+  play_frames(host, 1);
+  EXPECT_EQ(sound.silence_queued, silence) << "no silence put in";
+  EXPECT_EQ(sound.dry_frames, 0);
+  play_frames(host, 70 * 30);
+  EXPECT_NEAR(sound.queued_ms(), 1000, SoundSync::kBandMs + 1000 / 70.086)
+      << "back at its amount, the show a little faster meanwhile";
+  EXPECT_EQ(sound.silence_queued, silence);
 }
 
 struct DeviceCase {

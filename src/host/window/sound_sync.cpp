@@ -31,8 +31,11 @@ void SoundSync::take(const pc::Sound& sound) {
 
 void SoundSync::restart() {
   if (!playing_) return;
+  // Only a queue that ran dry (or all but) is topped up at once: then the device plays
+  // silence anyway. One that held out keeps every sample, and the pacing's correction
+  // brings it back to its amount.
   const double queued = queued_ms();
-  if (queued < target_ms_) queue_silence(target_ms_ - queued);
+  if (queued < kBandMs) queue_silence(target_ms_ - queued);
 }
 
 std::chrono::nanoseconds SoundSync::correction() const {

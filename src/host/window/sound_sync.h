@@ -41,7 +41,8 @@ class SoundSync {
   // silence.
   void take(const pc::Sound& sound);
   // The picture went on from now after the program's thread was held up: the device has
-  // played the queue meanwhile, so it is filled with silence up to the steady amount again.
+  // played the queue meanwhile; if it ran dry it is filled with silence up to the steady
+  // amount again.
   void restart();
   // How much later (or, negative, earlier) every next moment of the show should come on the
   // wall clock to keep the queue steady: later as it fills (a device slower than the wall
