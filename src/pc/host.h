@@ -23,7 +23,9 @@ struct Frame {
 struct FrameInfo {
   uint64_t number = 0;  // retraces the program waited for: 1 at its first retrace wait
   uint8_t mode = 0;
-  int64_t time_ns = 0;  // virtual time of the retrace since power-on
+  int64_t time_ns = 0;     // virtual time of the retrace since power-on
+  uint32_t mode_sets = 0;  // BIOS mode sets since power-on: the frames between two are a
+                           // scene's (each scene sets its mode, or takes the one before)
 };
 
 // The sound card's output: `frames` stereo frames (left, right interleaved) at `rate` per

@@ -54,6 +54,9 @@ class Watcher final : public pc::Host {
   void on_frame(const pc::FrameInfo& info, const pc::Frame& frame) override {
     hashes[info.number] = frame.width > 0 ? frame_hash(frame) : 0;
     times[info.number] = info.time_ns;
+    if (scenes.empty() || scenes.back().first != info.mode_sets)
+      scenes.emplace_back(info.mode_sets, 0);
+    ++scenes.back().second;
     if (frame.width > 0) ++pictures;
   }
   void on_refresh(const pc::FrameInfo&, const pc::Frame& frame) override {
@@ -77,6 +80,7 @@ class Watcher final : public pc::Host {
 
   std::map<uint64_t, uint64_t> hashes;
   std::map<uint64_t, int64_t> times;
+  std::vector<std::pair<uint32_t, int>> scenes;  // mode sets, frames: one run of frames each
   int pictures = 0;
   std::vector<int16_t> sound;
   uint64_t sound_first = 0;
@@ -110,6 +114,18 @@ INSTANTIATE_TEST_SUITE_P(Programs, Runner,
                                            ProgramCase{"silent", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Each scene sets its video mode (the sphere takes the text mode before it): the frames
+// between two mode sets are one scene's, in both programs.
+TEST_P(Runner, TheFramesBetweenTwoModeSetsAreAScenes) {
+  const ShowFolder folder;
+  ProgramRunner runner(Settings{.seed = 7}, "test");
+  Watcher watcher(false, 100000);
+  runner.run(program(GetParam().music), {}, watcher);
+  std::vector<int> lengths;
+  for (const auto& [sets, frames] : watcher.scenes) lengths.push_back(frames);
+  EXPECT_EQ(lengths, (std::vector<int>{1000, 1954, 771, 700}));
+}
+
 // A key during the dots ends them; the start is in the bouncing balls that follow, so the
 // replay must take the key at its frame to get there.
 TEST(Runner, AStartAtALaterFrameShowsWhatTheWholeRunShowsThere) {
@@ -130,8 +146,9 @@ TEST(Runner, AStartAtALaterFrameShowsWhatTheWholeRunShowsThere) {
   const auto start_sample = uint64_t(__int128(whole.times.at(1200)) * kRate / 1'000'000'000);
   EXPECT_EQ(started.sound_first, start_sample) << "the sound from the start's retrace on";
   ASSERT_GT(started.sound.size(), 2 * kRate);
-  const std::vector<int16_t> same(whole.sound.begin() + long(2 * start_sample),
-                                  whole.sound.begin() + long(2 * start_sample + started.sound.size()));
+  const std::vector<int16_t> same(
+      whole.sound.begin() + long(2 * start_sample),
+      whole.sound.begin() + long(2 * start_sample + started.sound.size()));
   EXPECT_TRUE(same == started.sound) << "the same samples";
   EXPECT_GT(*std::max_element(started.sound.begin(), started.sound.end()), 1000) << "music";
 }

@@ -12,6 +12,7 @@ constexpr uint16_t kColourCrtcPort = 0x3D4;
 void Bios::reset() {
   data_.clear();
   keys_.clear();
+  mode_sets_ = 0;
 }
 
 void Bios::set_video_mode(uint8_t mode) {
@@ -19,6 +20,7 @@ void Bios::set_video_mode(uint8_t mode) {
   if (m == nullptr) return;
   vga_.set_mode(*m);
   clock_.restart_video(m->refresh_hz);
+  ++mode_sets_;
   data_.set_byte(kVideoMode, mode);
   data_.set_word(kColumns, uint16_t(m->columns));
   data_.set_word(kPageOffset, 0);

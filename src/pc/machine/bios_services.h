@@ -32,6 +32,8 @@ class Bios {
   // the mode in the data area; any other mode changes nothing.
   void set_video_mode(uint8_t mode);
   uint8_t video_mode() const;
+  // Mode sets since power-on (the power-on's own included).
+  uint32_t mode_sets() const { return mode_sets_; }
   uint16_t columns() const;
   // Characters at row, column on page 0 in the attribute; the cursor stays. Text mode writes
   // cells; mode 0x13 draws 8x8 glyphs (set pixels in the attribute, the others colour 0).
@@ -49,6 +51,7 @@ class Bios {
   Clock& clock_;
   BiosDataArea data_;
   std::deque<uint16_t> keys_;
+  uint32_t mode_sets_ = 0;
 };
 
 }  // namespace pc

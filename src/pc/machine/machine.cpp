@@ -80,7 +80,7 @@ void Machine::delay(uint32_t ms) {
 }
 
 FrameInfo Machine::retrace_info() const {
-  return FrameInfo{frames_, vga.mode(), clock.elapsed()};
+  return FrameInfo{frames_, vga.mode(), clock.elapsed(), bios.mode_sets()};
 }
 
 const Frame& Machine::retrace_picture() {
