@@ -28,17 +28,37 @@ set_target_properties(intro_korb_web PROPERTIES OUTPUT_NAME korb SUFFIX .js)
 target_link_options(intro_korb_web PRIVATE
   -fexceptions -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sMODULARIZE -sEXPORT_NAME=createKorb -sENVIRONMENT=web -sINVOKE_RUN=0
-  -sEXPORTED_RUNTIME_METHODS=callMain,ccall,FS,ENV
+  -sEXPORTED_RUNTIME_METHODS=callMain,ccall,UTF8ToString,FS,ENV
+  -sEXPORTED_FUNCTIONS=_main,_free
   -sINITIAL_MEMORY=33554432 -sALLOW_MEMORY_GROWTH)
 
-# The page's own files, copied whenever they change.
-file(GLOB page_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
-set(page_outputs)
-foreach(source ${page_sources})
-  get_filename_component(name ${source} NAME)
+# The page: index.html, its scripts bundled into one (esbuild, from Debian), the sound card's
+# AudioWorklet, the icon and the poster; then the single file that carries it all.
+find_program(ESBUILD esbuild REQUIRED)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+file(GLOB page_scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.js)
+add_custom_command(
+  OUTPUT ${KORB_SITE_DIR}/korb-page.js
+  COMMAND ${ESBUILD} ${CMAKE_SOURCE_DIR}/web/korb-page.js --bundle --format=iife --target=es2020
+          --log-level=warning --outfile=${KORB_SITE_DIR}/korb-page.js
+  DEPENDS ${page_scripts})
+set(page_outputs ${KORB_SITE_DIR}/korb-page.js)
+foreach(pair "web/index.html:index.html" "web/korb-audio.js:korb-audio.js"
+             "dist/icon/intro_korb-128.png:icon.png" "dist/poster.png:poster.png")
+  string(REPLACE ":" ";" pair ${pair})
+  list(GET pair 0 source)
+  list(GET pair 1 name)
   add_custom_command(OUTPUT ${KORB_SITE_DIR}/${name}
-                     COMMAND ${CMAKE_COMMAND} -E copy ${source} ${KORB_SITE_DIR}/${name}
-                     DEPENDS ${source})
+                     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/${source}
+                             ${KORB_SITE_DIR}/${name}
+                     DEPENDS ${CMAKE_SOURCE_DIR}/${source})
   list(APPEND page_outputs ${KORB_SITE_DIR}/${name})
 endforeach()
 add_custom_target(korb_page ALL DEPENDS ${page_outputs})
+
+# intro_korb.html: the page with its program, scripts, icon and (when the site has one) its
+# music inside, to play from the disk.
+add_custom_target(korb_single_page ALL
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/single_page.py ${KORB_SITE_DIR}
+  DEPENDS korb_page intro_korb_web ${CMAKE_SOURCE_DIR}/scripts/single_page.py
+  COMMENT "intro_korb.html")

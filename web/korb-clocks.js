@@ -41,8 +41,9 @@ export class Sound {
     this.lastHeadAt = performance.now();
   }
 
-  async open() {
-    await this.ctx.audioWorklet.addModule('korb-audio.js');
+  // worklet: the address of korb-audio.js (a blob's, in the single file).
+  async open(worklet) {
+    await this.ctx.audioWorklet.addModule(worklet);
     this.node =
         new AudioWorkletNode(this.ctx, 'korb-output', {numberOfInputs: 0, outputChannelCount: [2]});
     this.node.connect(this.ctx.destination);
@@ -72,6 +73,8 @@ export class Sound {
     }
     return performance.now() - this.lastHeadAt < AUDIO_STALL_MS;
   }
+
+  running() { return this.ctx.state === 'running'; }
 
   pause() { this.ctx.suspend(); }
 

@@ -1,6 +1,6 @@
-// One run of the program in the page: what the module calls (Module.korbPage, see
-// src/host/web/page.cpp), the waits that hand the browser its thread, and the pictures
-// waiting for the moment they are due on screen.
+// One run of the program in the page: its instance of the module, what the module calls
+// (Module.korbPage, see src/host/web/page.cpp), the waits that hand the browser its thread,
+// and the pictures waiting for the moment they are due on screen.
 //
 // Virtual time (ms since the machine's power-on) maps onto the clock through an anchor that
 // the host sets (src/host/common/pacing.h): the picture and the sound of virtual time ms are
@@ -11,18 +11,21 @@
 import {WallClock} from './korb-clocks.js';
 
 // How far the program runs ahead of the clock: the sound it renders must reach the audio
-// thread before it is played. Without sound, one picture's worth.
-export const LEAD_AUDIO_S = 0.05;
+// thread before it is played, whatever else holds the page's thread meanwhile (drawing, a
+// collection of garbage, a busy machine). Without sound, one picture's worth.
+export const LEAD_AUDIO_S = 0.15;
 const LEAD_SILENT_S = 0.02;
 // The longest the program runs without handing the browser its thread.
-const YIELD_EVERY_MS = 50;
+const YIELD_EVERY_MS = 12;
 // Sound goes to the audio thread when the program waits, or once this much is ready.
-const FLUSH_FRAMES = 2048;
+const FLUSH_FRAMES = 1024;
 // Sync figures start this long after an anchor is set.
 const SETTLE_MS = 500;
 // A picture later than this behind its sound counts as late: one frame at the slower of the
 // emulated refresh rates.
 const LATE_MS = 1000 / 59.94 + 1;
+// The card's setting, as the play command sets it.
+const ULTRASND = '240,1,1,11,5';
 
 // A message comes back at once, where a timer would wait at least 4 ms.
 const wakeChannel = new MessageChannel();
@@ -42,17 +45,6 @@ function sleep(ms) {
 
 export function hidden() { return document.visibilityState === 'hidden'; }
 
-function whenVisible() {
-  return new Promise((resolve) => {
-    const check = () => {
-      if (hidden()) return;
-      document.removeEventListener('visibilitychange', check);
-      resolve();
-    };
-    document.addEventListener('visibilitychange', check);
-  });
-}
-
 // Buffers for the rows of the pictures waiting to be drawn, by the size of a whole picture,
 // reused so that the show makes no garbage.
 class RowPool {
@@ -69,8 +61,9 @@ class RowPool {
   }
 }
 
-// The picture on the canvas: the rows that changed are put into it and only those drawn.
-class Screen {
+// The picture on the canvas: the rows that changed are put into it and only those drawn. One
+// for the page, whatever run draws on it.
+export class Screen {
   constructor(draw) {
     this.drawRows = draw;
     this.image = null;
@@ -86,9 +79,9 @@ class Screen {
     if (rows.length === 0) return;
     this.image.data.set(rows, first * width * 4);
     const end = first + rows.length / (width * 4);
-    this.dirty = this.dirty ? {first: Math.min(this.dirty.first, first),
-                               end: Math.max(this.dirty.end, end)} :
-                              {first, end};
+    this.dirty = this.dirty ?
+        {first: Math.min(this.dirty.first, first), end: Math.max(this.dirty.end, end)} :
+        {first, end};
   }
 
   draw() {
@@ -100,23 +93,28 @@ class Screen {
 }
 
 export class Run {
-  // korb is window.korb, whose figures this run keeps; draw(image, first, end) puts rows
-  // first to end - 1 of an ImageData on the screen; fail(text) says a failure of the host.
-  constructor({options, sound, korb, draw, fail}) {
+  // options: what the module reads (page.cpp's Options); sound: the page's output or null;
+  // korb: window.korb, whose figures this run keeps; screen: the page's Screen; events:
+  // {notice(text), fail(text), held(), ended(code)}.
+  constructor({options, sound, korb, screen, events}) {
     this.options = options;
-    this.sound = options.fast ? null : sound;
+    this.sound = options.fast || options.map ? null : sound;
     this.korb = korb;
-    this.screen = new Screen(draw);
-    this.fail = fail;
+    this.screen = screen;
+    this.events = events;
     this.clock = this.sound || new WallClock();
     this.lead = this.sound ? LEAD_AUDIO_S : LEAD_SILENT_S;
     this.anchor = null;
     this.settleAt = 0;
     this.queue = [];  // {rows, width, height, first, ms, number}, in time order
     this.pool = new RowPool();
-    this.module = null;    // the program's module, once it runs
-    this.keyboard = 0;     // the host's keyboard, for korb_key
     this.pending = {first: 0, frames: 0, data: new Int16Array(8192)};  // sound not yet sent
+    this.module = null;     // the program's module, once it runs
+    this.keyboard = 0;      // the host's keyboard, for korb_key
+    this.frames = [];       // a map's frames: [number, time ms, mode, mode sets]
+    this.dead = false;      // given up (a seek, a new module): it never goes on
+    this.paused = false;
+    this.holding = null;    // resolves a hold
     this.resumedAt = performance.now();
     this.lastYield = performance.now();
     this.ended = false;
@@ -124,6 +122,26 @@ export class Run {
     this.interval = 1 / 60;  // between two animation frames, measured
     this.lastFrameTime = null;
     if (this.sound) this.sound.post({type: 'reset'});
+  }
+
+  // Makes the run's instance of the compiled module (the music file as data.ZEB, if any)
+  // and starts the program; resolves once it first waits or has ended.
+  async start(wasmModule, moduleBytes, args) {
+    this.module = await createKorb({
+      korbPage: this.bridge(),
+      instantiateWasm: (imports, done) => {
+        WebAssembly.instantiate(wasmModule, imports).then((i) => done(i));
+        return {};
+      },
+      preRun: [(m) => {
+        m.ENV.ULTRASND = ULTRASND;
+        if (moduleBytes) m.FS.writeFile('/data.ZEB', moduleBytes);
+      }],
+      print: () => {},     // the program's output reaches the page through the bridge
+      printErr: () => {},  // and the host's words too
+    });
+    this.resumedAt = performance.now();
+    this.module.callMain(args);
   }
 
   // What the module calls.
@@ -138,24 +156,37 @@ export class Run {
       frameHash: (number, hex) => {
         this.korb.hashes[number] = hex;
       },
+      frameInfo: (number, mode, ms, modeSets) => this.frames.push([number, ms, mode, modeSets]),
       audio: (samples, first, rate) => this.audio(samples, first, rate),
       mustWait: (ms, at) => this.mustWait(ms, at),
       wait: (at) => this.wait(at),
+      hold: () => this.hold(),
       output: (bytes) => this.output(bytes),
       keyboard: (pointer) => {
         this.keyboard = pointer;
       },
-      keyTaken: (frame) => this.korb.keys.push(frame),
+      keyTaken: (frame) => {
+        if (!this.dead) this.korb.keys.push(frame);
+      },
       finalText: (text) => {
-        this.korb.finalText = text || null;
+        if (!this.dead) this.korb.finalText = text || null;
+      },
+      notice: (text) => {
+        if (!this.dead) this.events.notice(text);
       },
       ended: (code) => this.end(code),
-      fail: (text) => this.fail(text),
+      fail: (text) => {
+        if (!this.dead) this.events.fail(text);
+      },
     };
   }
 
-  // The program starts (or goes on after a wait) now.
-  resume() { this.resumedAt = performance.now(); }
+  // A key pressed in the page for the program; true when the program takes it.
+  key(name, alt) {
+    if (!this.module || !this.keyboard || this.ended || this.dead) return false;
+    return this.module.ccall('korb_key', 'number', ['number', 'string', 'number'],
+                             [this.keyboard, name, alt ? 1 : 0]) === 1;
+  }
 
   due(ms) { return this.anchor.at + (ms - this.anchor.ms) / 1000; }
 
@@ -176,15 +207,9 @@ export class Run {
     });
   }
 
-  // A key pressed in the page for the program; true when the program takes it.
-  key(name, alt) {
-    if (!this.module || !this.keyboard || this.ended) return false;
-    return this.module.ccall('korb_key', 'number', ['number', 'string', 'number'],
-                             [this.keyboard, name, alt ? 1 : 0]) === 1;
-  }
-
   // The rows that changed since the picture before (none: the same picture again).
   show(changed, width, height, first, number, ms) {
+    if (this.dead) return;
     if (number > 0) this.korb.frames = number;
     const rows = this.pool.take(width * height * 4).subarray(0, changed.length);
     rows.set(changed);
@@ -192,7 +217,7 @@ export class Run {
   }
 
   audio(samples, first, rate) {
-    if (!this.sound) return;
+    if (!this.sound || this.dead) return;
     if (rate !== this.sound.rate) {
       this.sound.rate = rate;
       this.korb.audio.rate = rate;
@@ -214,7 +239,7 @@ export class Run {
 
   flushAudio() {
     const p = this.pending;
-    if (!this.sound || p.frames === 0) return;
+    if (!this.sound || p.frames === 0 || this.dead) return;
     const data = p.data.slice(0, p.frames * 2);
     this.sound.post({type: 'chunk', first: p.first, data}, [data.buffer]);
     p.frames = 0;
@@ -234,7 +259,8 @@ export class Run {
       work.longestStepAtMs = ms;
     }
     work.emulatedMs = ms;
-    if (hidden()) return true;
+    this.korb.run.position = ms;
+    if (this.dead || this.paused || hidden()) return true;
     if (this.sound && !this.sound.moving()) this.withoutSound();
     return at > this.clock.head() + this.lead || now - this.lastYield >= YIELD_EVERY_MS;
   }
@@ -242,8 +268,9 @@ export class Run {
   async wait(at) {
     this.flushAudio();
     for (let yielded = false;; yielded = true) {
-      if (hidden()) {
-        await whenVisible();
+      if (this.dead) await new Promise(() => {});  // given up: it never goes on
+      if (this.paused || hidden()) {
+        await this.whenGoing();
         continue;
       }
       const ahead = at - (this.clock.head() + this.lead);
@@ -257,9 +284,64 @@ export class Run {
     this.resumedAt = this.lastYield;
   }
 
+  // Resolves when the run is neither paused nor hidden, and not given up.
+  whenGoing() {
+    return new Promise((resolve) => {
+      const check = () => {
+        if (this.dead || this.paused || hidden()) return;
+        document.removeEventListener('visibilitychange', check);
+        this.onResume = null;
+        resolve();
+      };
+      document.addEventListener('visibilitychange', check);
+      this.onResume = check;
+    });
+  }
+
+  // Holds at the start's picture, drawn now, until go().
+  hold() {
+    this.drawDue(this.queue.length - 1);
+    if (!this.dead) this.events.held();
+    return new Promise((resolve) => {
+      this.holding = resolve;
+    });
+  }
+
+  // Lets a held run go on, with the page's sound now that there is one.
+  go(sound) {
+    if (!this.holding) return;
+    if (sound && !this.options.fast) {
+      this.sound = sound;
+      this.clock = sound;
+      this.lead = LEAD_AUDIO_S;
+      sound.post({type: 'reset'});
+    }
+    this.resumedAt = performance.now();
+    const resolve = this.holding;
+    this.holding = null;
+    resolve();
+  }
+
+  pause() {
+    this.paused = true;
+    this.clock.pause();
+  }
+
+  resume() {
+    this.paused = false;
+    this.clock.resume();
+    if (this.onResume) this.onResume();
+  }
+
+  // Given up for a new run: it draws, sounds and counts nothing more, and never goes on.
+  discard() {
+    this.dead = true;
+    if (this.sound) this.sound.post({type: 'reset'});
+    if (this.holding) this.holding = null;
+  }
+
   // The audio clock stands still (no output device): the show goes on by the page's clock.
   withoutSound() {
-    console.warn('intro_korb: the audio output does not run: the music plays unheard');
     this.sound.post({type: 'end'});
     const clock = new WallClock();
     if (this.anchor) this.anchor.at += clock.head() - this.clock.head();
@@ -267,24 +349,24 @@ export class Run {
     this.clock = clock;
     this.lead = LEAD_SILENT_S;
     this.korb.audio.running = false;
+    this.events.notice('The sound output does not play: the show goes on without sound.');
   }
 
   output(bytes) {
+    if (this.dead) return;
     let text = '';
     for (const b of bytes) text += String.fromCharCode(b);
     this.korb.stdout += text;
-    for (const line of text.split(/\r?\n/))
-      if (line.trim()) console.log(line);
   }
 
   end(code) {
+    if (this.dead) return;
     this.flushAudio();
     if (this.sound) this.sound.post({type: 'end'});
-    this.korb.exitCode = code;
     this.ended = true;
-    if (this.korb.state !== 'failed') this.korb.state = 'ended';
     // A program that never waited (the help) has no timeline: its screen is drawn at once.
     if (!this.anchor && this.queue.length > 0) this.drawDue(this.queue.length - 1);
+    this.events.ended(code);
   }
 
   // Puts the pictures of the queue up to entry `last` on the screen and draws what changed.
@@ -293,6 +375,7 @@ export class Run {
       const entry = this.queue[i];
       this.screen.put(entry.rows, entry.width, entry.height, entry.first);
       if (entry.number > 0) this.korb.shown = entry.number;
+      this.korb.run.shownMs = entry.ms;
       this.pool.give(new Uint8ClampedArray(entry.rows.buffer));
     }
     this.queue.splice(0, last + 1);
@@ -304,13 +387,14 @@ export class Run {
   // screen, one animation frame from now. True once the run is over and its last screen
   // drawn.
   present(time) {
+    if (this.dead) return false;
     const started = performance.now();
     if (this.lastFrameTime !== null) {
       const interval = Math.min(0.05, Math.max(0.004, (time - this.lastFrameTime) / 1000));
       this.interval += (interval - this.interval) * 0.1;
     }
     this.lastFrameTime = time;
-    if (this.queue.length > 0 && !hidden()) {
+    if (this.queue.length > 0 && !hidden() && !this.holding) {
       if (this.options.fast) {
         this.drawDue(this.queue.length - 1);  // unpaced: the newest picture
       } else if (this.anchor) {

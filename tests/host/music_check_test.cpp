@@ -83,6 +83,26 @@ INSTANTIATE_TEST_SUITE_P(
                    "four-track MOD file there)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The page speaks of its module in its own words: a dropped file by its name, what to do there.
+TEST(NoMusicReason, InTheWordsOfTheHost) {
+  korb_test::ScratchDir dir("music_words");
+  std::ofstream(dir.path() / "data.ZEB") << module_with_tag("XM\x1a\x7f");
+  const MusicWords page{"song.xm", "dropped on the page", "drop a four-track MOD file here",
+                        "the card holds 1 MB"};
+  const MusicFacts wrong{"data.ZEB", dir.path().string(), 0, std::nullopt, false};
+  EXPECT_EQ(no_music_reason(wrong, page),
+            "no music: song.xm dropped on the page is not a four-track MOD module (its tag at "
+            "byte 1080 is \"XM\\x1a\\x7f\") (drop a four-track MOD file here)");
+  const MusicFacts big{"data.ZEB", dir.path().string(), 0,
+                       MusicFacts::Refusal{300000, 200000, 262144}, false};
+  EXPECT_EQ(no_music_reason(big, page),
+            "no music: song.xm dropped on the page needs more sample memory than the card has "
+            "(300000 bytes asked, 200000 of 262144 free; the card holds 1 MB)");
+  const MusicFacts missing{"data.ZEB", dir.path().string() + "/none", ENOENT, std::nullopt, false};
+  EXPECT_EQ(no_music_reason(missing, {"", "beside the page", "drop one on the page", ""}),
+            "no music: data.ZEB not found beside the page (drop one on the page)");
+}
+
 // The whole program: the line goes to standard error, once; the program's own output and
 // exit code stay as they are.
 TEST(NoMusicReason, MusicProgramSaysItOnceWithoutTouchingItsOutput) {

@@ -14,9 +14,9 @@ import puppeteer from 'puppeteer-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const root = path.resolve(here, '../..');
-export const site = process.env.KORB_SITE || path.join(root, 'build-web');
+export const site = process.env.KORB_SITE || path.join(root, 'build-web', 'site');
 export const recorder = process.env.KORB_RECORDER || path.join(root, 'build/intro_korb_record');
-export const shots = path.join(site, 'shots');
+export const shots = path.join(root, 'build-web', 'shots');
 
 const types = {
   '.html': 'text/html; charset=utf-8',

@@ -1,11 +1,13 @@
 // A moment of a run as people write it: seconds since the machine's power-on ("12.5") or a
-// frame number ("f1234"), for the recorder's --from and the page's address.
+// frame number ("f1234"), for the recorder's --from and the page's address; and the keys of
+// a run as frame numbers ("0,1500,1500").
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/common/numbers.h"
 #include "host/common/run.h"
@@ -35,6 +37,21 @@ inline std::optional<StartAt> parse_moment(std::string_view text) {
   const auto ns = parse_number<int64_t>(nanos);
   if (!ns) return std::nullopt;
   return StartAt{0, *seconds * 1'000'000'000 + *ns};
+}
+
+// The frames after which a run's keys go in, comma-separated, in any order, a frame named
+// twice giving two keys (empty: none); nothing when the text is not such a list.
+inline std::optional<std::vector<uint64_t>> parse_keys(std::string_view text) {
+  std::vector<uint64_t> keys;
+  if (text.empty()) return keys;
+  for (size_t at = 0; at <= text.size();) {
+    const size_t end = std::min(text.find(',', at), text.size());
+    const auto frame = parse_number<uint64_t>(text.substr(at, end - at));
+    if (!frame) return std::nullopt;
+    keys.push_back(*frame);
+    at = end + 1;
+  }
+  return keys;
 }
 
 }  // namespace host

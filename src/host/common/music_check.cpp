@@ -16,6 +16,7 @@ namespace {
 constexpr long kTagOffset = 1080;
 constexpr std::array<std::string_view, 4> kFourTrackTags = {"M.K.", "FLT4", "4CHN", "M!K!"};
 constexpr const char* kWhatToDo = "copy a four-track MOD file there";
+constexpr const char* kMoreMemory = "KORB_GUS_DRAM_KB sets the card's memory, up to 1024";
 
 // The tag as text a terminal shows safely.
 std::string printable(std::string_view bytes) {
@@ -62,23 +63,26 @@ std::optional<std::string> not_a_file(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string> no_music_reason(const MusicFacts& facts) {
+std::optional<std::string> no_music_reason(const MusicFacts& facts, const MusicWords& words) {
   if (!facts.open_error || facts.played) return std::nullopt;
-  const std::string where = facts.file + " in " + facts.folder;
-  if (*facts.open_error == ENOENT)
-    return "no music: " + facts.file + " not found in " + facts.folder + " (" + kWhatToDo + ")";
+  const std::string name = words.name.empty() ? facts.file : words.name;
+  const std::string place = words.where.empty() ? "in " + facts.folder : words.where;
+  const std::string advice = " (" + (words.advice.empty() ? kWhatToDo : words.advice) + ")";
+  const std::string where = name + " " + place;
+  if (*facts.open_error == ENOENT) return "no music: " + name + " not found " + place + advice;
   const std::string path = facts.folder + "/" + facts.file;
   if (*facts.open_error != 0) {
     if (const auto what = not_a_file(path))
-      return "no music: " + where + " is " + *what + ", not a regular file (" + kWhatToDo + ")";
+      return "no music: " + where + " is " + *what + ", not a regular file" + advice;
     return "no music: " + where + " cannot be read: " + std::strerror(*facts.open_error);
   }
   if (const auto& r = facts.refusal) {
     return "no music: " + where + " needs more sample memory than the card has (" +
            std::to_string(r->asked) + " bytes asked, " + std::to_string(r->free_bytes) + " of " +
-           std::to_string(r->size) + " free; KORB_GUS_DRAM_KB sets the card's memory, up to 1024)";
+           std::to_string(r->size) + " free; " +
+           (words.memory_advice.empty() ? kMoreMemory : words.memory_advice) + ")";
   }
-  return "no music: " + where + " " + why_not_loaded(path) + " (" + kWhatToDo + ")";
+  return "no music: " + where + " " + why_not_loaded(path) + advice;
 }
 
 }  // namespace host

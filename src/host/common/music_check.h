@@ -19,9 +19,17 @@ struct MusicFacts {
   bool played = false;             // the card's timer ran: the player started
 };
 
+// How the host speaks of the module to its user: by what name, where it is, and what to do.
+struct MusicWords {
+  std::string name;    // empty: the file's own name
+  std::string where;   // empty: "in" and the folder
+  std::string advice;  // for a module that is missing or not one that plays
+  std::string memory_advice;  // for one too big for the card's memory
+};
+
 // One line (without the program's name) saying why there is no music, or nothing when the
 // facts show no problem. Reads the module's tag from the file itself when the file opened
 // but did not play.
-std::optional<std::string> no_music_reason(const MusicFacts& facts);
+std::optional<std::string> no_music_reason(const MusicFacts& facts, const MusicWords& words = {});
 
 }  // namespace host

@@ -171,7 +171,11 @@ int ProgramRunner::run(const Program& program, const RunScript& script, pc::Host
   std::function<void()> check_music;
   if (program.has_music()) {
     check_music = [&] {
-      if (const auto reason = no_music_reason(music_facts(program.music_file)))
+      const auto reason = no_music_reason(music_facts(program.music_file), music_words_);
+      if (!reason) return;
+      if (say_)
+        say_(*reason);
+      else
         std::fprintf(stderr, "%s: %s\n", name_.c_str(), reason->c_str());
     };
   }

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "host/common/music_check.h"
 #include "host/common/settings.h"
 #include "pc/host.h"
 
@@ -59,6 +61,11 @@ class ProgramRunner {
   ProgramRunner(const Settings& settings, std::string name)
       : settings_(settings), name_(std::move(name)) {}
 
+  // Where the runner's own words go (why the music does not play): by default a line on
+  // standard error that begins with the name; and how they speak of the module.
+  void say_with(std::function<void(const std::string&)> say) { say_ = std::move(say); }
+  void speak_of_music(MusicWords words) { music_words_ = std::move(words); }
+
   pc::Console& console() const;
 
   // Powers the machine and its sound card on with the settings (clock seed, coprocessor;
@@ -73,6 +80,8 @@ class ProgramRunner {
  private:
   Settings settings_;
   std::string name_;
+  std::function<void(const std::string&)> say_;
+  MusicWords music_words_;
 };
 
 // Resets the machine to power-on with config, attaches host, runs entry to its end and

@@ -10,12 +10,14 @@
 // clang-format off
 EM_JS(int, korb_option_flags, (), {
   const o = Module.korbPage.options;
-  return (o.silent ? 1 : 0) | (o.hashes ? 2 : 0) | (o.fast ? 4 : 0);
+  return (o.silent ? 1 : 0) | (o.hashes ? 2 : 0) | (o.fast ? 4 : 0) | (o.map ? 8 : 0) |
+         (o.hold ? 16 : 0);
 });
 EM_JS(double, korb_option_max_frames, (), { return Module.korbPage.options.frames || 0; });
-EM_JS(char*, korb_option_seed, (), {
-  const seed = Module.korbPage.options.seed;
-  return seed === null || seed === undefined ? 0 : allocateUTF8(seed);
+// A text option, or 0 when it is not given.
+EM_JS(char*, korb_option_text, (const char* name), {
+  const value = Module.korbPage.options[UTF8ToString(name)];
+  return value === null || value === undefined ? 0 : allocateUTF8(String(value));
 });
 EM_JS(double, korb_clock, (), { return Module.korbPage.clock(); });
 EM_JS(double, korb_lead, (), { return Module.korbPage.lead(); });
@@ -34,6 +36,11 @@ EM_JS(void, korb_audio, (const int16_t* samples, int frames, double first, int r
 });
 EM_JS(bool, korb_must_wait, (double ms, double at), { return Module.korbPage.mustWait(ms, at); });
 EM_ASYNC_JS(void, korb_wait, (double at), { await Module.korbPage.wait(at); });
+EM_ASYNC_JS(void, korb_hold, (), { await Module.korbPage.hold(); });
+EM_JS(void, korb_frame_info, (double number, int mode, double time_ms, int mode_sets), {
+  Module.korbPage.frameInfo(number, mode, time_ms, mode_sets);
+});
+EM_JS(void, korb_notice, (const char* text), { Module.korbPage.notice(UTF8ToString(text)); });
 EM_JS(void, korb_output, (const char* bytes, int length), {
   Module.korbPage.output(HEAPU8.slice(bytes, bytes + length));
 });
@@ -50,6 +57,14 @@ namespace {
 double ms(int64_t ns) {
   return double(ns) / 1e6;
 }
+
+std::optional<std::string> text_option(const char* name) {
+  char* value = korb_option_text(name);
+  if (value == nullptr) return std::nullopt;
+  std::string text = value;
+  std::free(value);
+  return text;
+}
 }  // namespace
 
 Options options() {
@@ -57,12 +72,14 @@ Options options() {
   const int flags = korb_option_flags();
   o.silent = flags & 1;
   o.hashes = flags & 2;
-  o.fast = flags & 4;
+  o.pace = flags & 8 ? Pace::map : flags & 4 ? Pace::fast : Pace::real_time;
+  o.hold = flags & 16;
   o.max_frames = uint64_t(korb_option_max_frames());
-  if (char* seed = korb_option_seed()) {
-    o.seed = seed;
-    std::free(seed);
-  }
+  o.seed = text_option("seed");
+  o.keys = text_option("keys").value_or("");
+  o.start = text_option("start").value_or("");
+  o.module_name = text_option("moduleName").value_or("");
+  o.module_place = text_option("modulePlace").value_or("");
   return o;
 }
 
@@ -96,6 +113,18 @@ void audio(const pc::Sound& sound) {
 void wait(int64_t time_ns, double at_s) {
   // Most steps need no wait: only the ones that do unwind the program to the browser.
   if (korb_must_wait(ms(time_ns), at_s)) korb_wait(at_s);
+}
+
+void hold() {
+  korb_hold();
+}
+
+void frame_info(const pc::FrameInfo& info) {
+  korb_frame_info(double(info.number), info.mode, ms(info.time_ns), int(info.mode_sets));
+}
+
+void notice(const std::string& text) {
+  korb_notice(text.c_str());
 }
 
 void output(std::string_view bytes) {

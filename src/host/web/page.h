@@ -18,13 +18,22 @@ class Keyboard;
 
 namespace host::page {
 
-// What the page's address asked for.
+// How a run goes: in real time with its sound, as fast as the page can (tests), or as a map
+// of the run (each frame's number, time and scene, no picture, no sound, as fast as it can).
+enum class Pace { real_time, fast, map };
+
+// What the page asks of a run (from its address, and the keys and moment it knows).
 struct Options {
-  bool silent = false;              // ?silent: the program without the music
-  bool hashes = false;              // ?hashes: log the hash of every composed frame
-  bool fast = false;                // ?fast: as fast as the page can, unpaced and unheard
-  uint64_t max_frames = 0;          // ?frames=N: end the program after frame N (0: never)
-  std::optional<std::string> seed;  // ?seed=N as written
+  bool silent = false;              // the program without the music
+  bool hashes = false;              // log the hash of every composed frame
+  Pace pace = Pace::real_time;
+  uint64_t max_frames = 0;          // end the program after this frame (0: never)
+  std::optional<std::string> seed;  // as written
+  std::string keys;                 // frames after which a key goes in, like "0,1500"
+  std::string start;                // the moment the run is shown from ("12.5", "f1234")
+  bool hold = false;                // wait at the start's picture until the page goes on
+  std::string module_name;          // how the page speaks of the module
+  std::string module_place;         // where it came from ("beside the page", ...)
 };
 Options options();
 
@@ -48,6 +57,13 @@ void audio(const pc::Sound& sound);
 // meanwhile (drawing, sound, events) if it has waited long enough for its turn, and a
 // hidden page holds the show here.
 void wait(int64_t time_ns, double at_s);
+// Holds the run until the page lets it go on (after its first picture, for a run that starts
+// where a link points; the page shows that picture as it waits).
+void hold();
+// A frame of a map of the run.
+void frame_info(const pc::FrameInfo& info);
+// Words of the host for the page to say (why the music does not play).
+void notice(const std::string& text);
 // Bytes of the program's standard output.
 void output(std::string_view bytes);
 // The keyboard that takes the page's keys for the program, from now on (nullptr: none).

@@ -20,10 +20,16 @@ double seconds(Pacer::Clock::time_point t) {
 }  // namespace
 
 WebHost::WebHost(const page::Options& options, pc::Console& console, bool sound)
-    : options_(options), console_(console), sound_(sound && !options.fast) {}
+    : options_(options),
+      console_(console),
+      sound_(sound && options.pace == page::Pace::real_time) {}
 
 void WebHost::on_frame(const pc::FrameInfo& info, const pc::Frame& frame) {
   frames_ = info.number;
+  if (options_.pace == page::Pace::map) {
+    page::frame_info(info);
+    return;
+  }
   if (options_.hashes) page::frame_hash(info.number, frame_hash(frame));
   show(frame, info.number, info.time_ns);
   // Keys typed while the show waited go in after this frame, as the recorder's --key-at.
@@ -31,7 +37,7 @@ void WebHost::on_frame(const pc::FrameInfo& info, const pc::Frame& frame) {
 }
 
 void WebHost::on_refresh(const pc::FrameInfo& info, const pc::Frame& frame) {
-  show(frame, 0, info.time_ns);
+  if (options_.pace != page::Pace::map) show(frame, 0, info.time_ns);
 }
 
 void WebHost::show(const pc::Frame& frame, uint64_t number, int64_t time_ns) {
@@ -40,9 +46,18 @@ void WebHost::show(const pc::Frame& frame, uint64_t number, int64_t time_ns) {
 
 void WebHost::on_time(int64_t elapsed_ns) {
   take_keys(frames_);
+  // A run that starts where a link points waits at its first picture for the start.
+  if (options_.hold && !held_) {
+    held_ = true;
+    page::hold();
+  }
+  if (options_.pace != page::Pace::real_time) {
+    page::wait(elapsed_ns, page::clock_s());  // only the browser's turns
+    return;
+  }
   // The program runs `lead` ahead of the page's clock, so that its sound is there in time.
-  const double now = page::clock_s() + (options_.fast ? 0 : page::lead_s());
-  const auto due = options_.fast ? at(now) : pacer_.due(elapsed_ns, at(now));
+  const double now = page::clock_s() + page::lead_s();
+  const auto due = pacer_.due(elapsed_ns, at(now));
   if (pacer_.restarted()) page::anchor(elapsed_ns, seconds(due));
   page::wait(elapsed_ns, seconds(due));
 }
@@ -55,12 +70,17 @@ void WebHost::on_stdout(std::string_view bytes) {
   page::output(bytes);
 }
 
+bool WebHost::wants_pictures() const {
+  return options_.pace != page::Pace::map;
+}
+
 std::optional<int> WebHost::stop_request() {
   if (options_.max_frames > 0 && frames_ >= options_.max_frames) return 0;
   return std::nullopt;
 }
 
 void WebHost::finish() {
+  if (options_.pace == page::Pace::map) return;
   show(console_.picture(), 0, console_.elapsed_ns());
   const auto text = console_.text_screen();
   page::final_text(text ? text_dump(*text) : std::string());

@@ -25,6 +25,8 @@ class WebHost final : public pc::Host {
   void on_time(int64_t elapsed_ns) override;
   void on_sound(const pc::Sound& sound) override;
   void on_stdout(std::string_view bytes) override;
+  // Not in a map of the run.
+  bool wants_pictures() const override;
   std::optional<int> stop_request() override;
 
   // Once the program ended: hands the page the screen as it stands.
@@ -41,6 +43,7 @@ class WebHost final : public pc::Host {
   ShownPicture shown_;
   Pacer pacer_;
   uint64_t frames_ = 0;
+  bool held_ = false;
 };
 
 }  // namespace host
