@@ -10,11 +10,11 @@
 import {clockText, linkTo, pageOptionError, readAddress, without} from './korb-address.js';
 import {Sound} from './korb-clocks.js';
 import {mapRun} from './korb-map.js';
-import {LEAD_AUDIO_S, Run, Screen} from './korb-run.js';
+import {LEAD_AUDIO_S, Run, Screen, wakeFrameWaiters} from './korb-run.js';
 import {Controls} from './korb-ui.js';
 
 const canvas = document.getElementById('screen');
-const context2d = canvas.getContext('2d', {alpha: false});
+const context2d = canvas.getContext('2d', {alpha: false, desynchronized: true});
 const embedded = window.korbEmbedded || null;
 // How long the sound may take to start after the gesture before the show goes on without.
 const SOUND_START_MS = 2000;
@@ -61,14 +61,14 @@ let runMap = null;
 let startKey = null;  // the key that started the show, kept from the program until released
 let helpOpen = false;
 
-function draw(image, first, end) {
-  if (canvas.width !== image.width || canvas.height !== image.height) {
-    canvas.width = image.width;
-    canvas.height = image.height;
-    context2d.putImageData(image, 0, 0);
-    return;
+// Rows of a picture width x height onto the canvas at row `first` (a picture of another size
+// comes whole).
+function draw(rows, first, width, height) {
+  if (canvas.width !== width || canvas.height !== height) {
+    canvas.width = width;
+    canvas.height = height;
   }
-  context2d.putImageData(image, 0, 0, 0, first, image.width, end - first);
+  context2d.putImageData(rows, 0, first);
 }
 const pictures = new Screen(draw);
 
@@ -328,6 +328,7 @@ async function openSound() {
 
 function resetFigures() {
   korb.timing.start = performance.now();
+  korb.timing.firstFrame = null;
   Object.assign(korb.work,
                 {programMs: 0, presentMs: 0, emulatedMs: 0, longestStepMs: 0, longestStepAtMs: 0});
   Object.assign(korb.audio, {peak: 0, recentPeak: 0, gapFrames: 0, gapsAtMs: []});
@@ -551,6 +552,7 @@ function present(time) {
                                      'The program has ended. Click or press a key to run it again.');
     }
   }
+  wakeFrameWaiters();
   requestAnimationFrame(present);
 }
 requestAnimationFrame(present);

@@ -17,6 +17,9 @@ export const LEAD_AUDIO_S = 0.15;
 const LEAD_SILENT_S = 0.02;
 // The longest the program runs without handing the browser its thread.
 const YIELD_EVERY_MS = 12;
+// Once it waits, the program waits until it is only `lead` ahead, then runs this much more
+// before it waits again: a few pictures a time, so that waking it costs the page less.
+const BATCH_S = 0.04;
 // Sound goes to the audio thread when the program waits, or once this much is ready.
 const FLUSH_FRAMES = 1024;
 // Sync figures start this long after an anchor is set.
@@ -45,6 +48,17 @@ function sleep(ms) {
 
 export function hidden() { return document.visibilityState === 'hidden'; }
 
+// Runs waiting for the next animation frame: a program that is ahead of its clock goes on
+// in the same turn as the drawing, so that waking it costs the page no task of its own.
+const frameWaiters = [];
+function nextAnimationFrame() {
+  return new Promise((resolve) => frameWaiters.push(resolve));
+}
+// Called by the page at every animation frame, after drawing.
+export function wakeFrameWaiters() {
+  for (const resolve of frameWaiters.splice(0)) resolve();
+}
+
 // Buffers for the rows of the pictures waiting to be drawn, by the size of a whole picture,
 // reused so that the show makes no garbage.
 class RowPool {
@@ -61,33 +75,17 @@ class RowPool {
   }
 }
 
-// The picture on the canvas: the rows that changed are put into it and only those drawn. One
-// for the page, whatever run draws on it.
+// The picture on the canvas, one for the page whatever run draws on it: each picture's rows
+// that changed go onto it straight from where they wait.
 export class Screen {
-  constructor(draw) {
-    this.drawRows = draw;
-    this.image = null;
-    this.dirty = null;  // {first, end} rows not yet drawn
-  }
+  // draw(image, first): puts an ImageData of whole rows onto the canvas at row `first`, the
+  // canvas made width x height first.
+  constructor(draw) { this.drawRows = draw; }
 
-  // Rows from `first` on, width x height pixels in all.
+  // Rows from `first` on, of a picture width x height pixels in all; true when drawn.
   put(rows, width, height, first) {
-    if (!this.image || this.image.width !== width || this.image.height !== height) {
-      this.image = new ImageData(width, height);
-      this.dirty = {first: 0, end: height};
-    }
-    if (rows.length === 0) return;
-    this.image.data.set(rows, first * width * 4);
-    const end = first + rows.length / (width * 4);
-    this.dirty = this.dirty ?
-        {first: Math.min(this.dirty.first, first), end: Math.max(this.dirty.end, end)} :
-        {first, end};
-  }
-
-  draw() {
-    if (!this.dirty) return false;
-    this.drawRows(this.image, this.dirty.first, this.dirty.end);
-    this.dirty = null;
+    if (rows.length === 0) return false;
+    this.drawRows(new ImageData(rows, width, rows.length / (width * 4)), first, width, height);
     return true;
   }
 }
@@ -262,7 +260,7 @@ export class Run {
     this.korb.run.position = ms;
     if (this.dead || this.paused || hidden()) return true;
     if (this.sound && !this.sound.moving()) this.withoutSound();
-    return at > this.clock.head() + this.lead || now - this.lastYield >= YIELD_EVERY_MS;
+    return at > this.clock.head() + this.lead + BATCH_S || now - this.lastYield >= YIELD_EVERY_MS;
   }
 
   async wait(at) {
@@ -278,7 +276,7 @@ export class Run {
         if (!yielded) await sleep(0);
         break;
       }
-      await sleep(ahead * 1000);
+      await nextAnimationFrame();
     }
     this.lastYield = performance.now();
     this.resumedAt = this.lastYield;
@@ -371,16 +369,16 @@ export class Run {
 
   // Puts the pictures of the queue up to entry `last` on the screen and draws what changed.
   drawDue(last) {
+    let drawn = false;
     for (let i = 0; i <= last; ++i) {
       const entry = this.queue[i];
-      this.screen.put(entry.rows, entry.width, entry.height, entry.first);
+      drawn = this.screen.put(entry.rows, entry.width, entry.height, entry.first) || drawn;
       if (entry.number > 0) this.korb.shown = entry.number;
       this.korb.run.shownMs = entry.ms;
       this.pool.give(new Uint8ClampedArray(entry.rows.buffer));
     }
     this.queue.splice(0, last + 1);
-    if (this.screen.draw() && this.korb.timing.firstFrame === null)
-      this.korb.timing.firstFrame = performance.now();
+    if (drawn && this.korb.timing.firstFrame === null) this.korb.timing.firstFrame = performance.now();
   }
 
   // At each animation frame: the newest picture that is due when this drawing reaches the

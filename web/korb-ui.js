@@ -126,7 +126,8 @@ export class Controls {
 
   setPosition(ms) {
     this.positionMs = ms;
-    this.drawPosition();
+    // A bar that is away is drawn anew when it comes back.
+    if (!$('controls').classList.contains('away')) this.drawPosition();
   }
 
   drawPosition() {
@@ -189,6 +190,7 @@ export class Controls {
     const busy = bar.contains(document.activeElement) || !$('help').hidden ||
         this.dragging !== null;
     const away = this.playing && !busy && performance.now() - this.lastMove > BAR_MS;
+    if (!away && bar.classList.contains('away')) this.drawPosition();
     bar.classList.toggle('away', away);
   }
 
