@@ -26,7 +26,8 @@ def main() -> int:
     embedded = {
         "wasm": b64("korb.wasm"),
         "module": b64("data.ZEB") if module.exists() else None,
-        "worklet": (site / "korb-audio.js").read_text(encoding="utf-8"),
+        # A worklet loads from a data: address on a page from the disk (not from a blob:).
+        "worklet": b64("korb-audio.js"),
     }
     replacements = {
         '<script src="korb.js"></script>':

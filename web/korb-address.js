@@ -30,11 +30,14 @@ export function pageOptionError(address) {
   return null;
 }
 
+// An address's query as written: flags without a value read better without their '='.
+function queryText(q) { return q.toString().replace(/=(?=&|$)/g, ''); }
+
 // The address without the named options (to start without the ones that were wrong).
 export function without(search, names) {
   const q = new URLSearchParams(search);
   for (const name of names) q.delete(name);
-  const text = q.toString();
+  const text = queryText(q);
   return text ? `?${text}` : '';
 }
 
@@ -49,9 +52,7 @@ export function linkTo(location, address, {seed, keys, frame}) {
   q.set('seed', String(seed));
   if (keys.length > 0) q.set('keys', keys.join(','));
   if (frame > 0) q.set('t', `f${frame}`);
-  // Flags without a value read better without their '='.
-  const text = q.toString().replace(/=(?=&|$)/g, '');
-  return `${location.href.split(/[?#]/)[0]}?${text}`;
+  return `${location.href.split(/[?#]/)[0]}?${queryText(q)}`;
 }
 
 // Seconds as the page shows them: m:ss.s

@@ -308,9 +308,8 @@ async function openSound() {
   let opened = null;
   try {
     opened = new Sound(soundStatus);
-    const worklet = embedded ?
-        URL.createObjectURL(new Blob([embedded.worklet], {type: 'text/javascript'})) :
-        'korb-audio.js';
+    const worklet =
+        embedded ? `data:text/javascript;base64,${embedded.worklet}` : 'korb-audio.js';
     await Promise.race([opened.open(worklet),
                         new Promise((resolve) => setTimeout(resolve, SOUND_START_MS))]);
     if (!opened.node || !opened.running()) throw new Error('the sound output does not start');
@@ -399,7 +398,7 @@ async function copyLink() {
     await navigator.clipboard.writeText(link);
     controls.notice('A link to this moment is copied.');
   } catch {
-    window.prompt('A link to this moment:', link);
+    controls.notice(`A link to this moment: ${link}`);  // to select and copy by hand
   }
 }
 

@@ -25,13 +25,15 @@ const types = {
   '.png': 'image/png',
 };
 
-// Serves the site folder as any static file server would; resolves to its address.
-export function serveSite() {
+// Serves a folder (the site, unless told) as any static file server would; resolves to its
+// address.
+export function serveSite(folder = site) {
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://localhost');
-    const file = path.join(site, path.normalize(decodeURIComponent(url.pathname)));
+    const file = path.join(folder, path.normalize(decodeURIComponent(url.pathname)));
     const target = file.endsWith(path.sep) ? path.join(file, 'index.html') : file;
-    if (!target.startsWith(site) || !fs.existsSync(target) || fs.statSync(target).isDirectory()) {
+    if (!target.startsWith(folder) || !fs.existsSync(target) ||
+        fs.statSync(target).isDirectory()) {
       res.writeHead(404);
       res.end();
       return;
@@ -46,10 +48,30 @@ export function serveSite() {
   });
 }
 
-// Chromium headless, kept off the network, on a profile of its own.
-export async function launchBrowser() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'korb-chromium-'));
+// A browser headless on a profile of its own: Debian's Chromium, kept off the network, or
+// Debian's Firefox ESR (kind 'firefox'); env adds to the browser's environment (a sound
+// server that is not there, say).
+export async function launchBrowser(kind = 'chromium', env = {}) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), `korb-${kind}-`));
+  if (kind === 'firefox') {
+    const browser = await puppeteer.launch({
+      browser: 'firefox',
+      executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
+      headless: true,
+      userDataDir: profile,
+      env: {...process.env, ...env},
+      extraPrefsFirefox: {'media.autoplay.default': 0, 'media.autoplay.blocking_policy': 0},
+    });
+    return {
+      browser,
+      close: async () => {
+        await browser.close();
+        fs.rmSync(profile, {recursive: true, force: true});
+      },
+    };
+  }
   const browser = await puppeteer.launch({
+    env: {...process.env, ...env},
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
     args: [
@@ -74,27 +96,35 @@ export async function launchBrowser() {
   };
 }
 
-// Opens the page with the address's query and collects its console errors.
-export async function openPage(browser, base, query = '') {
+// Opens the page with the address's query and collects its console errors; device, when
+// given, is a puppeteer device to emulate (a phone: its screen, touch, user agent).
+export async function openPage(browser, base, query = '', device = null) {
   const page = await browser.newPage();
-  await page.setViewport({width: 1024, height: 768});
+  if (device) {
+    await page.emulate(device);
+  } else {
+    await page.setViewport({width: 1024, height: 768});
+  }
   const errors = [];
   page.on('console', (m) => {
     if (m.type() === 'error') errors.push(m.text());
   });
   page.on('pageerror', (e) => errors.push(String(e)));
   await page.goto(`${base}${query}`);
-  await page.waitForFunction(() => window.korb && window.korb.state !== 'loading');
+  await page.waitForFunction(() => window.korb && window.korb.state !== 'loading',
+                             {timeout: 60000});
   return {page, errors};
 }
 
-// The site served and Chromium on it for one test file: started by the first page the file
-// opens, closed after its tests. (Hooks of node:test at the top level do not run in the
-// order they were registered, so the start is not a hook of its own.)
-export function siteSession() {
+// The site (or another folder) served and a browser on it for one test file: started by the
+// first page the file opens, closed after its tests. (Hooks of node:test at the top level do
+// not run in the order they were registered, so the start is not a hook of its own.)
+export function siteSession(kind = 'chromium', env = {}, folder = site) {
   let started;
-  const start = () => started ??=
-      (async () => ({server: await serveSite(), chromium: await launchBrowser()}))();
+  const start = () => started ??= (async () => ({
+                                     server: await serveSite(folder),
+                                     chromium: await launchBrowser(kind, env),
+                                   }))();
   after(async () => {
     if (!started) return;
     const {server, chromium} = await started;
@@ -103,19 +133,26 @@ export function siteSession() {
   });
   return {
     browser: async () => (await start()).chromium.browser,
-    open: async (query) => {
+    open: async (query, device = null) => {
       const {server, chromium} = await start();
-      return openPage(chromium.browser, server.url, query);
+      return openPage(chromium.browser, server.url, query, device);
     },
+    url: async () => (await start()).server.url,
   };
 }
 
-// Starts the show with a click, as a person would.
+// Starts the show with a click on the picture, as a person would.
 export async function startShow(page) {
-  await page.waitForFunction(() => window.korb.state === 'ready');
-  await page.mouse.click(512, 384);
+  await page.waitForFunction(() => ['ready', 'held'].includes(window.korb.state));
+  await page.click('#screen');
   await page.waitForFunction(
-      () => window.korb.state !== 'ready' && window.korb.state !== 'starting');
+      () => !['ready', 'held', 'starting'].includes(window.korb.state));
+}
+
+// Waits until the page is ready to start, or has said what is wrong.
+export async function settled(page) {
+  await page.waitForFunction(() => ['ready', 'held', 'failed'].includes(window.korb.state),
+                             {timeout: 60000});
 }
 
 export function korb(page) { return page.evaluate(() => window.korb); }

@@ -4,7 +4,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {test} from 'node:test';
 
-import {korb, record, screenshot, siteSession, startShow, until} from './browser.js';
+import {korb, record, screenshot, settled, siteSession, startShow, until} from './browser.js';
 
 const session = siteSession();
 
@@ -31,11 +31,28 @@ for (const [query, args, name] of [
   });
 }
 
-test('a seed out of the day\'s range is refused on the page', async () => {
-  const {page, seen} = await runPage('?seed=86400000');
-  const shown = await page.$eval('#message', (m) => m.textContent);
-  await page.close();
-  assert.equal(seen.state, 'failed');
-  assert.equal(seen.exitCode, 64);
-  assert.match(shown, /0 to 86399999/);
-});
+// Each bad value of the address is named before anything starts, and the page offers to
+// start without it.
+for (const [query, says, rest] of [
+         ['?seed=86400000', /0 to 86399999/, ''],
+         ['?t=1:30', /seconds since the start \(12\.5\) or f and a frame/, ''],
+         ['?keys=12,x', /frames after which a key went in/, ''],
+         ['?t=f99999&silent', /the show ends at 1:07\.9, frame 4425/, '?silent'],
+         ['?seed=5&t=500', /the show ends at/, '?seed=5'],
+     ]) {
+  test(`${query} is named before the start, with a start without it`, async () => {
+    const {page, errors} = await session.open(query);
+    await settled(page);
+    const before = await korb(page);
+    const shown = await page.$eval('#prompt', (m) => m.textContent);
+    assert.equal(before.state, 'failed');
+    assert.equal(before.frames, 0, 'nothing started');
+    assert.match(shown, says);
+    await Promise.all([page.waitForNavigation(), page.click('#prompt-actions button')]);
+    assert.equal(new URL(page.url()).search, rest);
+    await settled(page);
+    assert.equal((await korb(page)).state, 'ready');
+    await page.close();
+    assert.deepEqual(errors, []);
+  });
+}
