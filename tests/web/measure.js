@@ -1,7 +1,9 @@
-// Figures of the web build, printed, never asserted: sizes of what the page loads (raw and
-// gzip), the time from load to the first frame, and the work of the show per emulated second
-// in each scene (program and drawing, from performance.now() in the page) with the CPU time
-// of the whole browser. Run: node tests/web/measure.js [query, default ?seed=77]
+// Figures of the web build, printed, never asserted: sizes of the site (raw and gzip) and of
+// the single file, the time from opening the page to its prompt and to the first frame, the
+// work of the show per emulated second in each scene (program and drawing, from
+// performance.now() in the page; the page's thread and the whole browser, from /proc), the
+// sound's gaps over the whole show, and the time of a seek into each scene.
+// Run: node tests/web/measure.js [query, default ?seed=77] [shows, default 1]
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -12,11 +14,15 @@ import {korb, launchBrowser, openPage, serveSite, site, startShow} from './brows
 // Last frame of each scene in the show: sphere, dots, bouncing balls, logos.
 const SCENES = [['sphere', 1000], ['dots', 2954], ['balls', 3725], ['logos', 4425]];
 
-// The page, its scripts and the programs' module (not the music, data.ZEB).
+// The site's files: the page, its scripts, the programs' module, the icon and the poster (the
+// music, data.ZEB, and the single file apart).
 function sizes() {
   let raw = 0;
   let gz = 0;
-  const files = fs.readdirSync(site).filter((n) => /\.(html|js|wasm)$/.test(n)).sort();
+  const files = fs.readdirSync(site)
+                    .filter((n) => fs.statSync(path.join(site, n)).isFile())
+                    .filter((n) => n !== 'data.ZEB' && n !== 'intro_korb.html')
+                    .sort();
   for (const name of files) {
     const bytes = fs.readFileSync(path.join(site, name));
     const packed = zlib.gzipSync(bytes, {level: 9}).length;
@@ -24,7 +30,12 @@ function sizes() {
     gz += packed;
     console.log(`${name.padEnd(14)} ${String(bytes.length).padStart(8)} B  gzip ${packed} B`);
   }
-  console.log(`${'total'.padEnd(14)} ${String(raw).padStart(8)} B  gzip ${gz} B`);
+  console.log(`${'site'.padEnd(14)} ${String(raw).padStart(8)} B  gzip ${gz} B (without data.ZEB)`);
+  for (const name of ['data.ZEB', 'intro_korb.html']) {
+    const bytes = fs.readFileSync(path.join(site, name));
+    console.log(`${name.padEnd(14)} ${String(bytes.length).padStart(8)} B  gzip ${
+        zlib.gzipSync(bytes, {level: 9}).length} B`);
+  }
 }
 
 // A process and all its descendants.
@@ -80,42 +91,66 @@ function cpuSeconds(pid) {
 sizes();
 const server = await serveSite();
 const chromium = await launchBrowser();
-const {page} = await openPage(chromium.browser, server.url, process.argv[2] || '?seed=77');
-await startShow(page);
+const query = process.argv[2] || '?seed=77';
+const shows = Number(process.argv[3] || 1);
 const pid = chromium.browser.process().pid;
-let mark = {
-  work: {programMs: 0, presentMs: 0, emulatedMs: 0},
-  cpu: cpuSeconds(pid),
-  wall: Date.now()
-};
-for (const [name, last] of SCENES) {
-  await page.waitForFunction(
-      (n) => window.korb.frames >= n || window.korb.state === 'ended',
-      {timeout: 120000, polling: 50}, last);
+for (let show = 1; show <= shows; ++show) {
+  const opened = performance.now();
+  const {page} = await openPage(chromium.browser, server.url, query);
+  await page.waitForFunction(() => ['ready', 'held'].includes(window.korb.state),
+                             {timeout: 60000});
+  const toPrompt = performance.now() - opened;
+  await startShow(page);
+  let mark = {work: {programMs: 0, presentMs: 0, emulatedMs: 0}, cpu: cpuSeconds(pid),
+              wall: Date.now()};
+  console.log(`show ${show}: ${toPrompt.toFixed(0)} ms from opening the page to its prompt`);
+  for (const [name, last] of SCENES) {
+    await page.waitForFunction(
+        (n) => window.korb.frames >= n || window.korb.state === 'ended',
+        {timeout: 120000, polling: 50}, last);
+    const k = await korb(page);
+    const now = {work: k.work, cpu: cpuSeconds(pid), wall: Date.now()};
+    const emulated = (now.work.emulatedMs - mark.work.emulatedMs) / 1000;
+    const per = (ms) => (ms / emulated).toFixed(1);
+    console.log(
+        `  ${name.padEnd(7)} ${emulated.toFixed(1)} emulated s: program ` +
+        `${per(now.work.programMs - mark.work.programMs)} ms/s, drawing ` +
+        `${per(now.work.presentMs - mark.work.presentMs)} ms/s; the page's thread ` +
+        `${per((now.cpu.main - mark.cpu.main) * 1000)} CPU ms/s; the browser ` +
+        `${(((now.cpu.all - mark.cpu.all) / (now.wall - mark.wall)) * 1e6).toFixed(0)} CPU ms/s`);
+    mark = now;
+  }
+  await page.waitForFunction(() => window.korb.state === 'ended', {timeout: 60000});
   const k = await korb(page);
-  const now = {work: k.work, cpu: cpuSeconds(pid), wall: Date.now()};
-  const emulated = (now.work.emulatedMs - mark.work.emulatedMs) / 1000;
-  const per = (ms) => (ms / emulated).toFixed(1);
+  console.log(`  first frame ${(k.timing.firstFrame - k.timing.start).toFixed(0)} ms after the gesture`);
   console.log(
-      `${name.padEnd(7)} ${emulated.toFixed(1)} emulated s: program ` +
-      `${per(now.work.programMs - mark.work.programMs)} ms/s, drawing ` +
-      `${per(now.work.presentMs - mark.work.presentMs)} ms/s; the page's thread ` +
-      `${per((now.cpu.main - mark.cpu.main) * 1000)} CPU ms/s; the browser ` +
-      `${(((now.cpu.all - mark.cpu.all) / (now.wall - mark.wall)) * 1e6).toFixed(0)} CPU ms/s`);
-  mark = now;
+      `  audio: latency ${k.audio.latencyMs?.toFixed(0)} ms, peak ${k.audio.peak.toFixed(3)}, ` +
+      `gap frames ${k.audio.gapFrames} at ${k.audio.gapsAtMs.map((t) => t.toFixed(0))} ms`);
+  console.log(
+      `  sync: ${k.sync.presented} pictures, the most behind the sound ` +
+      `${k.sync.maxLagMs.toFixed(1)} ms, ${k.sync.late} late`);
+  console.log(`  longest step ${k.work.longestStepMs.toFixed(1)} ms at ${k.work.longestStepAtMs} ms`);
+  await page.close();
 }
-await page.waitForFunction(() => window.korb.state === 'ended', {timeout: 60000});
-const k = await korb(page);
-console.log(
-    `load to ready ${k.timing.ready.toFixed(0)} ms; gesture at ` +
-    `${k.timing.start.toFixed(0)} ms, first frame ${
-        (k.timing.firstFrame - k.timing.start).toFixed(0)} ms after it`);
-console.log(
-    `audio: latency ${k.audio.latencyMs?.toFixed(0)} ms, peak ${k.audio.peak.toFixed(3)}, ` +
-    `gap frames ${k.audio.gapFrames} at ${k.audio.gapsAtMs.map((t) => t.toFixed(0))} ms`);
-console.log(
-    `sync: ${k.sync.presented} pictures, the most behind the sound ` +
-    `${k.sync.maxLagMs.toFixed(1)} ms, ${k.sync.late} late`);
-console.log(`longest step ${k.work.longestStepMs.toFixed(1)} ms at ${k.work.longestStepAtMs} ms`);
+
+// A seek into each scene from the show at its start, by the timeline.
+const {page} = await openPage(chromium.browser, server.url, query);
+await startShow(page);
+await page.waitForFunction(() => window.korb.frames >= 30);
+const box = await page.$eval('#timeline', (e) => {
+  const b = e.getBoundingClientRect();
+  return {x: b.x, y: b.y, w: b.width, h: b.height};
+});
+const endMs = (await korb(page)).map.endMs;
+for (const [name, ms] of [['sphere', 8000], ['dots', 30000], ['balls', 52000], ['logos', 64000]]) {
+  await page.mouse.move(box.x + 2, box.y + 2);
+  await page.mouse.click(box.x + (box.w * ms) / endMs, box.y + box.h / 2);
+  await page.waitForFunction(() => window.korb.seek && window.korb.seek.shownAt !== null,
+                             {timeout: 30000});
+  const seek = (await korb(page)).seek;
+  console.log(`seek into the ${name} (frame ${seek.frame}): ${
+      (seek.shownAt - seek.requestedAt).toFixed(0)} ms`);
+  await new Promise((resolve) => setTimeout(resolve, 500));
+}
 await chromium.close();
 server.close();
