@@ -21,9 +21,9 @@ struct MusicFacts {
 
 // How the host speaks of the module to its user: by what name, where it is, and what to do.
 struct MusicWords {
-  std::string name;    // empty: the file's own name
-  std::string where;   // empty: "in" and the folder
-  std::string advice;  // for a module that is missing or not one that plays
+  std::string name;           // empty: the file's own name
+  std::string where;          // empty: "in" and the folder
+  std::string advice;         // for a module that is missing or not one that plays
   std::string memory_advice;  // for one too big for the card's memory
 };
 

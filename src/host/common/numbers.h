@@ -11,6 +11,7 @@ namespace host {
 
 template <typename T>
 std::optional<T> parse_number(std::string_view text, int base = 10) {
+  if (text.starts_with('-')) return std::nullopt;  // digits only, for every type
   T value{};
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, value, base);

@@ -74,8 +74,7 @@ class ProgramRunner {
   // every program; its sound reaches host.on_sound in step with the clock. A program with
   // music that plays none gets a line on standard error saying why, once its show starts
   // (or at its end).
-  int run(const Program& program, const RunScript& script, pc::Host& host,
-          StartAt start = {});
+  int run(const Program& program, const RunScript& script, pc::Host& host, StartAt start = {});
 
  private:
   Settings settings_;

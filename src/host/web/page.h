@@ -24,8 +24,8 @@ enum class Pace { real_time, fast, map };
 
 // What the page asks of a run (from its address, and the keys and moment it knows).
 struct Options {
-  bool silent = false;              // the program without the music
-  bool hashes = false;              // log the hash of every composed frame
+  bool silent = false;  // the program without the music
+  bool hashes = false;  // log the hash of every composed frame
   Pace pace = Pace::real_time;
   uint64_t max_frames = 0;          // end the program after this frame (0: never)
   std::optional<std::string> seed;  // as written
