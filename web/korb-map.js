@@ -35,8 +35,10 @@ export class RunMap {
     let hi = this.count;
     while (lo < hi) {
       const mid = (lo + hi) >> 1;
-      if (this.times[mid] < ms) lo = mid + 1;
-      else hi = mid;
+      if (this.times[mid] < ms)
+        lo = mid + 1;
+      else
+        hi = mid;
     }
     return Math.min(lo, this.count - 1) + 1;
   }
@@ -64,8 +66,16 @@ export async function mapRun(wasmModule, moduleBytes, options, args, korb) {
     const run = new Run({
       options: {...options, map: true, fast: false, hashes: false, hold: false},
       sound: null,
-      korb: {...korb, hashes: [], keys: [], work: {...korb.work}, run: {}, timing: {},
-             audio: {}, sync: {}},
+      korb: {
+        ...korb,
+        hashes: [],
+        keys: [],
+        work: {...korb.work},
+        run: {},
+        timing: {},
+        audio: {},
+        sync: {}
+      },
       screen: null,
       events: {
         notice: () => {},

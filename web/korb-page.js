@@ -21,9 +21,10 @@ const SOUND_START_MS = 2000;
 // A seek by the arrow keys.
 const STEP_MS = 5000;
 // Keys that start nothing: on their own they are no gesture that lets sound play.
-const NOT_A_START = new Set(
-    ['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'NumLock', 'ScrollLock', 'Escape',
-     'Tab', 'F1', 'F5', 'F11', 'Pause', 'ArrowLeft', 'ArrowRight']);
+const NOT_A_START = new Set([
+  'Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'NumLock', 'ScrollLock', 'Escape',
+  'Tab', 'F1', 'F5', 'F11', 'Pause', 'ArrowLeft', 'ArrowRight'
+]);
 
 // window.korb: the state of the page and of the show, for tests and measurement.
 const korb = {
@@ -39,14 +40,21 @@ const korb = {
   exitCode: null,
   finalText: null,  // the text page at the program's end, as the recorder's final.txt
   error: null,
-  notices: [],      // what the page said of the run (the host's words)
+  notices: [],  // what the page said of the run (the host's words)
   paused: false,
-  seek: null,       // the last seek: {frame, requestedAt, shownAt}
-  module: null,     // the music file: {name, bytes} or null
+  seek: null,    // the last seek: {frame, requestedAt, shownAt}
+  module: null,  // the music file: {name, bytes} or null
   timing: {ready: null, start: null, firstFrame: null},  // performance.now() of each
   work: {programMs: 0, presentMs: 0, emulatedMs: 0, longestStepMs: 0, longestStepAtMs: 0},
-  audio: {running: false, rate: 0, latencyMs: null, peak: 0, recentPeak: 0, gapFrames: 0,
-          gapsAtMs: []},
+  audio: {
+    running: false,
+    rate: 0,
+    latencyMs: null,
+    peak: 0,
+    recentPeak: 0,
+    gapFrames: 0,
+    gapsAtMs: []
+  },
   sync: {presented: 0, maxLagMs: 0, late: 0},
 };
 window.korb = korb;
@@ -75,8 +83,10 @@ const pictures = new Screen(draw);
 const controls = new Controls({
   togglePause,
   key: () => {
-    if (run && !run.ended) run.key(' ', false);
-    else if (canStart()) start();
+    if (run && !run.ended)
+      run.key(' ', false);
+    else if (canStart())
+      start();
   },
   seekTo,
   copyLink,
@@ -111,8 +121,9 @@ function soundStatus(s) {
 function chooseSeed() {
   if (address.seed !== null) return address.seed;
   const now = new Date();
-  return String(((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 1000 +
-                now.getMilliseconds());
+  return String(
+      ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 1000 +
+      now.getMilliseconds());
 }
 
 // What the module reads for a run (see page.cpp's Options).
@@ -143,10 +154,13 @@ async function loadProgram() {
   if (embedded) return WebAssembly.compile(base64Bytes(embedded.wasm));
   // Compiled while it arrives where the server names its type (application/wasm).
   return WebAssembly.compileStreaming(fetch('korb.wasm'))
-      .catch(() => fetch('korb.wasm').then((r) => {
-        if (!r.ok) throw new Error(`korb.wasm: ${r.status} ${r.statusText}`);
-        return r.arrayBuffer();
-      }).then((b) => WebAssembly.compile(b)));
+      .catch(
+          () => fetch('korb.wasm')
+                    .then((r) => {
+                      if (!r.ok) throw new Error(`korb.wasm: ${r.status} ${r.statusText}`);
+                      return r.arrayBuffer();
+                    })
+                    .then((b) => WebAssembly.compile(b)));
 }
 
 async function loadMusic() {
@@ -188,20 +202,18 @@ async function load() {
   const problem = pageOptionError(address);
   if (problem) return fail(problem);
   const check = (name) => {
-    const pointer = checker.ccall('korb_address_error', 'number',
-                                  ['string', 'string', 'string'],
-                                  [name === 'seed' ? address.seed ?? '' : '',
-                                   name === 't' ? address.t ?? '' : '',
-                                   name === 'keys' ? address.keys ?? '' : '']);
+    const pointer = checker.ccall('korb_address_error', 'number', ['string', 'string', 'string'], [
+      name === 'seed' ? address.seed ?? '' : '', name === 't' ? address.t ?? '' : '',
+      name === 'keys' ? address.keys ?? '' : ''
+    ]);
     const text = checker.UTF8ToString(pointer);
     checker._free(pointer);
     if (text) bad.push([name, text]);
   };
   for (const name of ['seed', 't', 'keys']) check(name);
   korb.run.seed = bad.some(([n]) => n === 'seed') ? null : chooseSeed();
-  korb.run.keys = !address.keys || bad.some(([n]) => n === 'keys') ?
-      [] :
-      address.keys.split(',').map(Number);
+  korb.run.keys =
+      !address.keys || bad.some(([n]) => n === 'keys') ? [] : address.keys.split(',').map(Number);
   if (bad.length > 0) {
     offerWithout(bad);
     return;
@@ -214,11 +226,17 @@ async function load() {
 function offerWithout(bad) {
   korb.state = 'failed';
   korb.error = bad.map(([, text]) => text).join(' ');
-  controls.prompt(`${korb.error}`, [
-    ['Start without it', () => {
-      location.search = without(location.search, bad.map(([name]) => name));
-    }],
-  ], {error: true});
+  controls.prompt(
+      `${korb.error}`,
+      [
+        [
+          'Start without it',
+          () => {
+            location.search = without(location.search, bad.map(([name]) => name));
+          }
+        ],
+      ],
+      {error: true});
 }
 
 // The map of the run, then the prompt (over the start's picture when the address names one).
@@ -235,9 +253,14 @@ async function ready() {
           `frame ${runMap.count}`;
       korb.state = 'failed';
       korb.error = text;
-      controls.prompt(text, [['Start without it',
-                              () => { location.search = without(location.search, ['t']); }]],
-                      {error: true});
+      controls.prompt(
+          text, [[
+            'Start without it',
+            () => {
+              location.search = without(location.search, ['t']);
+            }
+          ]],
+          {error: true});
       return;
     }
     await startRun({start: address.t, hold: true});
@@ -272,8 +295,9 @@ function promptToStart() {
 // A new run (the old one given up) with these options; the program starts at once.
 async function startRun(extra) {
   if (run) run.discard();
-  Object.assign(korb, {frames: 0, shown: 0, hashes: [], keys: [], stdout: '', exitCode: null,
-                       finalText: null});
+  Object.assign(
+      korb,
+      {frames: 0, shown: 0, hashes: [], keys: [], stdout: '', exitCode: null, finalText: null});
   korb.run.start = extra.start ?? null;
   run = new Run({
     options: runOptions(extra),
@@ -308,10 +332,9 @@ async function openSound() {
   let opened = null;
   try {
     opened = new Sound(soundStatus);
-    const worklet =
-        embedded ? `data:text/javascript;base64,${embedded.worklet}` : 'korb-audio.js';
-    await Promise.race([opened.open(worklet),
-                        new Promise((resolve) => setTimeout(resolve, SOUND_START_MS))]);
+    const worklet = embedded ? `data:text/javascript;base64,${embedded.worklet}` : 'korb-audio.js';
+    await Promise.race(
+        [opened.open(worklet), new Promise((resolve) => setTimeout(resolve, SOUND_START_MS))]);
     if (!opened.node || !opened.running()) throw new Error('the sound output does not start');
   } catch (e) {
     if (opened) opened.ctx.close().catch(() => {});
@@ -328,8 +351,8 @@ async function openSound() {
 function resetFigures() {
   korb.timing.start = performance.now();
   korb.timing.firstFrame = null;
-  Object.assign(korb.work,
-                {programMs: 0, presentMs: 0, emulatedMs: 0, longestStepMs: 0, longestStepAtMs: 0});
+  Object.assign(
+      korb.work, {programMs: 0, presentMs: 0, emulatedMs: 0, longestStepMs: 0, longestStepAtMs: 0});
   Object.assign(korb.audio, {peak: 0, recentPeak: 0, gapFrames: 0, gapsAtMs: []});
   Object.assign(korb.sync, {presented: 0, maxLagMs: 0, late: 0});
 }
@@ -441,8 +464,9 @@ function toggleFullscreen() {
     return;
   }
   document.documentElement.requestFullscreen()
-      .then(() => screen.orientation && screen.orientation.lock &&
-                  screen.orientation.lock('landscape').catch(() => {}))
+      .then(
+          () => screen.orientation && screen.orientation.lock &&
+              screen.orientation.lock('landscape').catch(() => {}))
       .catch(() => {});
 }
 
@@ -547,8 +571,9 @@ function present(time) {
     if (Math.abs(shownMs - controls.positionMs) >= 100) controls.setPosition(shownMs);
     if (over && korb.state === 'ended') {
       // The last screen stays, as after a DOS program, until the next gesture.
-      controls.notice(touchFirst() ? 'The program has ended. Tap to run it again.' :
-                                     'The program has ended. Click or press a key to run it again.');
+      controls.notice(
+          touchFirst() ? 'The program has ended. Tap to run it again.' :
+                         'The program has ended. Click or press a key to run it again.');
     }
   }
   wakeFrameWaiters();

@@ -51,9 +51,7 @@ export function hidden() { return document.visibilityState === 'hidden'; }
 // Runs waiting for the next animation frame: a program that is ahead of its clock goes on
 // in the same turn as the drawing, so that waking it costs the page no task of its own.
 const frameWaiters = [];
-function nextAnimationFrame() {
-  return new Promise((resolve) => frameWaiters.push(resolve));
-}
+function nextAnimationFrame() { return new Promise((resolve) => frameWaiters.push(resolve)); }
 // Called by the page at every animation frame, after drawing.
 export function wakeFrameWaiters() {
   for (const resolve of frameWaiters.splice(0)) resolve();
@@ -107,12 +105,12 @@ export class Run {
     this.queue = [];  // {rows, width, height, first, ms, number}, in time order
     this.pool = new RowPool();
     this.pending = {first: 0, frames: 0, data: new Int16Array(8192)};  // sound not yet sent
-    this.module = null;     // the program's module, once it runs
-    this.keyboard = 0;      // the host's keyboard, for korb_key
-    this.frames = [];       // a map's frames: [number, time ms, mode, mode sets]
-    this.dead = false;      // given up (a seek, a new module): it never goes on
+    this.module = null;  // the program's module, once it runs
+    this.keyboard = 0;   // the host's keyboard, for korb_key
+    this.frames = [];    // a map's frames: [number, time ms, mode, mode sets]
+    this.dead = false;   // given up (a seek, a new module): it never goes on
     this.paused = false;
-    this.holding = null;    // resolves a hold
+    this.holding = null;  // resolves a hold
     this.resumedAt = performance.now();
     this.lastYield = performance.now();
     this.ended = false;
@@ -182,8 +180,9 @@ export class Run {
   // A key pressed in the page for the program; true when the program takes it.
   key(name, alt) {
     if (!this.module || !this.keyboard || this.ended || this.dead) return false;
-    return this.module.ccall('korb_key', 'number', ['number', 'string', 'number'],
-                             [this.keyboard, name, alt ? 1 : 0]) === 1;
+    return this.module.ccall(
+               'korb_key', 'number', ['number', 'string', 'number'],
+               [this.keyboard, name, alt ? 1 : 0]) === 1;
   }
 
   due(ms) { return this.anchor.at + (ms - this.anchor.ms) / 1000; }
@@ -378,7 +377,8 @@ export class Run {
       this.pool.give(new Uint8ClampedArray(entry.rows.buffer));
     }
     this.queue.splice(0, last + 1);
-    if (drawn && this.korb.timing.firstFrame === null) this.korb.timing.firstFrame = performance.now();
+    if (drawn && this.korb.timing.firstFrame === null)
+      this.korb.timing.firstFrame = performance.now();
   }
 
   // At each animation frame: the newest picture that is due when this drawing reaches the

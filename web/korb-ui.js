@@ -79,8 +79,8 @@ export class Controls {
     this.playing = playing && !paused;
     const play = $('play');
     const [text, label, title] = !playing ? ['▶', 'Start the show', 'Start'] :
-        paused ? ['▶', 'Go on with the show', 'Go on (F5)'] :
-                 ['❚❚', 'Pause the show', 'Pause (F5)'];
+        paused                            ? ['▶', 'Go on with the show', 'Go on (F5)'] :
+                                            ['❚❚', 'Pause the show', 'Pause (F5)'];
     play.textContent = text;
     play.setAttribute('aria-label', label);
     play.title = title;
@@ -92,7 +92,8 @@ export class Controls {
   setHelpOpen(open) {
     $('help').hidden = !open;
     $('help-button').setAttribute('aria-expanded', String(open));
-    $('help-button').setAttribute('aria-label', open ? 'Close the help' : 'Help: keys and address options');
+    $('help-button')
+        .setAttribute('aria-label', open ? 'Close the help' : 'Help: keys and address options');
   }
 
   fullscreenShown() {
@@ -187,8 +188,8 @@ export class Controls {
   // open.
   autoHide() {
     const bar = $('controls');
-    const busy = bar.contains(document.activeElement) || !$('help').hidden ||
-        this.dragging !== null;
+    const busy =
+        bar.contains(document.activeElement) || !$('help').hidden || this.dragging !== null;
     const away = this.playing && !busy && performance.now() - this.lastMove > BAR_MS;
     if (!away && bar.classList.contains('away')) this.drawPosition();
     bar.classList.toggle('away', away);

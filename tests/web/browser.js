@@ -6,10 +6,10 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import zlib from 'node:zlib';
 import {after} from 'node:test';
 import {fileURLToPath} from 'node:url';
 import {promisify} from 'node:util';
+import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -32,8 +32,7 @@ export function serveSite(folder = site) {
     const url = new URL(req.url, 'http://localhost');
     const file = path.join(folder, path.normalize(decodeURIComponent(url.pathname)));
     const target = file.endsWith(path.sep) ? path.join(file, 'index.html') : file;
-    if (!target.startsWith(folder) || !fs.existsSync(target) ||
-        fs.statSync(target).isDirectory()) {
+    if (!target.startsWith(folder) || !fs.existsSync(target) || fs.statSync(target).isDirectory()) {
       res.writeHead(404);
       res.end();
       return;
@@ -111,8 +110,8 @@ export async function openPage(browser, base, query = '', device = null) {
   });
   page.on('pageerror', (e) => errors.push(String(e)));
   await page.goto(`${base}${query}`);
-  await page.waitForFunction(() => window.korb && window.korb.state !== 'loading',
-                             {timeout: 60000});
+  await page.waitForFunction(
+      () => window.korb && window.korb.state !== 'loading', {timeout: 60000});
   return {page, errors};
 }
 
@@ -145,14 +144,13 @@ export function siteSession(kind = 'chromium', env = {}, folder = site) {
 export async function startShow(page) {
   await page.waitForFunction(() => ['ready', 'held'].includes(window.korb.state));
   await page.click('#screen');
-  await page.waitForFunction(
-      () => !['ready', 'held', 'starting'].includes(window.korb.state));
+  await page.waitForFunction(() => !['ready', 'held', 'starting'].includes(window.korb.state));
 }
 
 // Waits until the page is ready to start, or has said what is wrong.
 export async function settled(page) {
-  await page.waitForFunction(() => ['ready', 'held', 'failed'].includes(window.korb.state),
-                             {timeout: 60000});
+  await page.waitForFunction(
+      () => ['ready', 'held', 'failed'].includes(window.korb.state), {timeout: 60000});
 }
 
 export function korb(page) { return page.evaluate(() => window.korb); }
@@ -212,9 +210,9 @@ export function readPng(file) {
       const b = y > 0 ? pixels[(y - 1) * stride + x] : 0;
       const c = x >= channels && y > 0 ? pixels[(y - 1) * stride + x - channels] : 0;
       const p = a + b - c;
-      const paeth = Math.abs(p - a) <= Math.abs(p - b) && Math.abs(p - a) <= Math.abs(p - c) ?
-          a :
-          Math.abs(p - b) <= Math.abs(p - c) ? b : c;
+      const paeth = Math.abs(p - a) <= Math.abs(p - b) && Math.abs(p - a) <= Math.abs(p - c) ? a :
+          Math.abs(p - b) <= Math.abs(p - c)                                                 ? b :
+                                                                                               c;
       const predictor = [0, a, b, (a + b) >> 1, paeth][filter];
       pixels[y * stride + x] = (line[x] + predictor) & 0xFF;
     }

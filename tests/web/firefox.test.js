@@ -24,23 +24,27 @@ before(async () => {
     await until(page, () => window.korb.state === 'ended');
     seen.silent = {korb: await korb(page), errors};
     await page.close();
-  }
-  {
+  } {
     const {page, errors} = await session.open(`?seed=77&keys=${KEY}&t=f${LINK_FRAME}&hashes`);
     await settled(page);
     seen.held = await korb(page);
     await startShow(page);
     await until(page, (n) => window.korb.frames >= n, LINK_FRAME + AFTER);
     await new Promise((resolve) => setTimeout(resolve, 1500));
-    seen.link = {korb: await korb(page), errors};
+    seen.link = {
+      korb: await korb(page),
+      errors
+    };
     await page.close();
-  }
-  {
+  } {
     const {page, errors} = await noSound.open('?seed=77');
     await startShow(page);
     await until(page, () => window.korb.frames >= 300);
-    seen.noSound = {korb: await korb(page), errors,
-                    said: await page.$eval('#notices', (n) => n.textContent)};
+    seen.noSound = {
+      korb: await korb(page),
+      errors,
+      said: await page.$eval('#notices', (n) => n.textContent)
+    };
     await page.close();
   }
 });

@@ -97,12 +97,14 @@ const pid = chromium.browser.process().pid;
 for (let show = 1; show <= shows; ++show) {
   const opened = performance.now();
   const {page} = await openPage(chromium.browser, server.url, query);
-  await page.waitForFunction(() => ['ready', 'held'].includes(window.korb.state),
-                             {timeout: 60000});
+  await page.waitForFunction(() => ['ready', 'held'].includes(window.korb.state), {timeout: 60000});
   const toPrompt = performance.now() - opened;
   await startShow(page);
-  let mark = {work: {programMs: 0, presentMs: 0, emulatedMs: 0}, cpu: cpuSeconds(pid),
-              wall: Date.now()};
+  let mark = {
+    work: {programMs: 0, presentMs: 0, emulatedMs: 0},
+    cpu: cpuSeconds(pid),
+    wall: Date.now()
+  };
   console.log(`show ${show}: ${toPrompt.toFixed(0)} ms from opening the page to its prompt`);
   for (const [name, last] of SCENES) {
     await page.waitForFunction(
@@ -122,14 +124,16 @@ for (let show = 1; show <= shows; ++show) {
   }
   await page.waitForFunction(() => window.korb.state === 'ended', {timeout: 60000});
   const k = await korb(page);
-  console.log(`  first frame ${(k.timing.firstFrame - k.timing.start).toFixed(0)} ms after the gesture`);
+  console.log(
+      `  first frame ${(k.timing.firstFrame - k.timing.start).toFixed(0)} ms after the gesture`);
   console.log(
       `  audio: latency ${k.audio.latencyMs?.toFixed(0)} ms, peak ${k.audio.peak.toFixed(3)}, ` +
       `gap frames ${k.audio.gapFrames} at ${k.audio.gapsAtMs.map((t) => t.toFixed(0))} ms`);
   console.log(
       `  sync: ${k.sync.presented} pictures, the most behind the sound ` +
       `${k.sync.maxLagMs.toFixed(1)} ms, ${k.sync.late} late`);
-  console.log(`  longest step ${k.work.longestStepMs.toFixed(1)} ms at ${k.work.longestStepAtMs} ms`);
+  console.log(
+      `  longest step ${k.work.longestStepMs.toFixed(1)} ms at ${k.work.longestStepAtMs} ms`);
   await page.close();
 }
 
@@ -145,8 +149,8 @@ const endMs = (await korb(page)).map.endMs;
 for (const [name, ms] of [['sphere', 8000], ['dots', 30000], ['balls', 52000], ['logos', 64000]]) {
   await page.mouse.move(box.x + 2, box.y + 2);
   await page.mouse.click(box.x + (box.w * ms) / endMs, box.y + box.h / 2);
-  await page.waitForFunction(() => window.korb.seek && window.korb.seek.shownAt !== null,
-                             {timeout: 30000});
+  await page.waitForFunction(
+      () => window.korb.seek && window.korb.seek.shownAt !== null, {timeout: 30000});
   const seek = (await korb(page)).seek;
   console.log(`seek into the ${name} (frame ${seek.frame}): ${
       (seek.shownAt - seek.requestedAt).toFixed(0)} ms`);

@@ -44,16 +44,18 @@ before(async () => {
   // Picked with the button while the show runs: it starts again with the module.
   const picker = await page.$('#module-file');
   await picker.uploadFile(tune);
-  await until(page, () => window.korb.module && window.korb.module.name === 'tune.mod' &&
-                          window.korb.frames < 50);
+  await until(
+      page,
+      () =>
+          window.korb.module && window.korb.module.name === 'tune.mod' && window.korb.frames < 50);
   seen.picked = await playing(page);
   // Dropped on the page.
   await page.evaluate(async (data) => {
     const file = new File([Uint8Array.from(atob(data), (c) => c.charCodeAt(0))], 'wide.mod');
     const transfer = new DataTransfer();
     transfer.items.add(file);
-    document.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true,
-                                                  cancelable: true}));
+    document.dispatchEvent(
+        new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
   }, fs.readFileSync(wide).toString('base64'));
   await until(page, () => window.korb.module.name === 'wide.mod' && window.korb.frames < 50);
   seen.dropped = await playing(page);
@@ -64,9 +66,11 @@ after(() => fs.rmSync(work, {recursive: true, force: true}));
 
 test('without data.ZEB beside the page, the page says so and the show plays silently', () => {
   assert.match(seen.prompt, /there is no data\.ZEB beside the page: it plays without music/);
-  assert.ok(seen.missing.notices.some(
-      (n) => /^No music: data\.ZEB not found beside the page \(drop a four-track MOD file/.test(n)),
-            seen.missing.notices.join(' | '));
+  assert.ok(
+      seen.missing.notices.some(
+          (n) => /^No music: data\.ZEB not found beside the page \(drop a four-track MOD file/.test(
+              n)),
+      seen.missing.notices.join(' | '));
   assert.equal(seen.missing.audio.peak, 0);
 });
 
@@ -77,8 +81,9 @@ test('a module picked with the button plays from the start', () => {
 
 test('a dropped module the card cannot play is named with the reason', () => {
   // The one error: the browser's own, for the data.ZEB that is not there.
-  assert.deepEqual(seen.errors,
-                   ['Failed to load resource: the server responded with a status of 404 (Not Found)']);
+  assert.deepEqual(
+      seen.errors,
+      ['Failed to load resource: the server responded with a status of 404 (Not Found)']);
   assert.deepEqual(seen.dropped.notices, [
     'No music: wide.mod dropped on the page is not a four-track MOD module (its tag at byte ' +
         '1080 is "XM!!") (drop a four-track MOD file on the page to hear one)',

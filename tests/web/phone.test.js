@@ -11,15 +11,23 @@ const MOBILE_UA = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (
 function phone(width, height) {
   return {
     userAgent: MOBILE_UA,
-    viewport: {width, height, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
-               isLandscape: width > height},
+    viewport: {
+      width,
+      height,
+      deviceScaleFactor: 2,
+      isMobile: true,
+      hasTouch: true,
+      isLandscape: width > height
+    },
   };
 }
 const SIZES = [[320, 568], [568, 320], [390, 844], [844, 390]];
 const DOTS = 1100;  // a frame in the dots, where the key ends them
 
 const session = siteSession();
-const seen = {layouts: []};
+const seen = {
+  layouts: []
+};
 
 // The boxes of what the page shows of its own: each control, the prompt, the hint.
 function boxes(page) {
@@ -30,8 +38,10 @@ function boxes(page) {
       return !e.hidden && style.display !== 'none' && style.visibility !== 'hidden' &&
           box.width > 0 && box.height > 0;
     };
-    const parts = [...document.querySelectorAll('#controls > button, #timeline, #time, #seed'),
-                   document.getElementById('prompt'), document.getElementById('turn')];
+    const parts = [
+      ...document.querySelectorAll('#controls > button, #timeline, #time, #seed'),
+      document.getElementById('prompt'), document.getElementById('turn')
+    ];
     return parts.filter(shown).map((e) => {
       const b = e.getBoundingClientRect();
       return {id: e.id || e.textContent, x: b.x, y: b.y, w: b.width, h: b.height};
@@ -43,9 +53,14 @@ before(async () => {
   for (const [width, height] of SIZES) {
     const {page, errors} = await session.open('?seed=77', phone(width, height));
     await settled(page);
-    seen.layouts.push({width, height, boxes: await boxes(page), errors,
-                       turn: await page.$eval('#turn', (e) => !e.hidden),
-                       prompt: await page.$eval('#prompt-text', (e) => e.textContent)});
+    seen.layouts.push({
+      width,
+      height,
+      boxes: await boxes(page),
+      errors,
+      turn: await page.$eval('#turn', (e) => !e.hidden),
+      prompt: await page.$eval('#prompt-text', (e) => e.textContent)
+    });
     await screenshot(page, `phone-${width}x${height}`);
     await page.close();
   }
@@ -74,8 +89,9 @@ test('a phone is asked to tap, and held upright to turn', () => {
 test('no control covers another, and all are on the screen', () => {
   for (const {width, height, boxes: parts} of seen.layouts) {
     for (const a of parts) {
-      assert.ok(a.x >= 0 && a.y >= 0 && a.x + a.w <= width + 0.5 && a.y + a.h <= height + 0.5,
-                `${a.id} is off the ${width}x${height} screen`);
+      assert.ok(
+          a.x >= 0 && a.y >= 0 && a.x + a.w <= width + 0.5 && a.y + a.h <= height + 0.5,
+          `${a.id} is off the ${width}x${height} screen`);
       for (const b of parts) {
         if (a === b) continue;
         const apart = a.x + a.w <= b.x + 0.5 || b.x + b.w <= a.x + 0.5 || a.y + a.h <= b.y + 0.5 ||
@@ -90,8 +106,8 @@ test('a tap starts the show and the key button ends the dots as a key does', asy
   const k = seen.key.korb;
   assert.deepEqual(seen.key.errors, []);
   const key = k.keys[0];
-  const native = await record('phone', ['--seed', '77', '--key-at', String(key), '--max-frames',
-                                        String(key + 40)]);
+  const native = await record(
+      'phone', ['--seed', '77', '--key-at', String(key), '--max-frames', String(key + 40)]);
   assert.equal(native.hashes[key + 3].mode, '0d', 'the bouncing balls follow at once');
   for (let n = DOTS; n <= key + 40; ++n)
     assert.equal(k.hashes[n], native.hashes[n].hash, `frame ${n}`);

@@ -39,7 +39,7 @@ for (const [query, says, rest] of [
          ['?keys=12,x', /frames after which a key went in/, ''],
          ['?t=f99999&silent', /the show ends at 1:07\.9, frame 4425/, '?silent'],
          ['?seed=5&t=500', /the show ends at/, '?seed=5'],
-     ]) {
+]) {
   test(`${query} is named before the start, with a start without it`, async () => {
     const {page, errors} = await session.open(query);
     await settled(page);

@@ -5,8 +5,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import {before, test} from 'node:test';
 
-import {canvasPixels, korb, readPng, record, screenshot, settled, siteSession, startShow, until}
-  from './browser.js';
+import {canvasPixels, korb, readPng, record, screenshot, settled, siteSession, startShow, until} from './browser.js';
 
 const SEED = 77;
 // A key after this frame ends the dots and the bouncing balls at once: the logos follow, and
@@ -18,12 +17,14 @@ const SEEKS_MS = [6000, 16000, 25000];
 const AFTER = 20;  // frames compared after each
 
 const session = siteSession();
-const seen = {seeks: []};
+const seen = {
+  seeks: []
+};
 let native;
 
 before(async () => {
-  native = await record('seek', ['--seed', String(SEED), '--key-at', String(KEY), '--frames',
-                                 String(LINK_FRAME)]);
+  native = await record(
+      'seek', ['--seed', String(SEED), '--key-at', String(KEY), '--frames', String(LINK_FRAME)]);
   const {page, errors} = await session.open(`?seed=${SEED}&keys=${KEY}&t=f${LINK_FRAME}&hashes`);
   seen.errors = errors;
   await settled(page);
@@ -41,8 +42,8 @@ before(async () => {
   for (const ms of SEEKS_MS) {
     await page.mouse.move(box.x + 2, box.y + 2);  // the bar comes back
     await page.mouse.click(box.x + (box.w * ms) / seen.fromLink.map.endMs, box.y + box.h / 2);
-    await until(page, () => window.korb.seek && window.korb.seek.shownAt !== null, undefined,
-                30000);
+    await until(
+        page, () => window.korb.seek && window.korb.seek.shownAt !== null, undefined, 30000);
     const frame = (await korb(page)).seek.frame;
     await until(page, (n) => window.korb.frames >= n, frame + AFTER);
     seen.seeks.push(await korb(page));

@@ -32,8 +32,11 @@ before(async () => {
   await page.close();
   for (const [name, frame] of SCENES) {
     const scene = await ended(`?seed=${SEED}&fast&frames=${frame}`);
-    seen[name] = {file: await screenshot(scene.page, `show-${name}`),
-                  canvas: await canvasPixels(scene.page), errors: scene.errors};
+    seen[name] = {
+      file: await screenshot(scene.page, `show-${name}`),
+      canvas: await canvasPixels(scene.page),
+      errors: scene.errors
+    };
     await scene.page.close();
   }
 });

@@ -3,8 +3,8 @@
 // own page, opened as a file, says in one sentence what to do.
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import {pathToFileURL} from 'node:url';
 import {after, before, test} from 'node:test';
+import {pathToFileURL} from 'node:url';
 
 import {korb, launchBrowser, record, site, until} from './browser.js';
 
@@ -22,15 +22,16 @@ async function openFile(name, query) {
   });
   page.on('pageerror', (e) => errors.push(String(e)));
   await page.goto(`${pathToFileURL(path.join(site, name)).href}${query}`);
-  await page.waitForFunction(() => window.korb && window.korb.state !== 'loading',
-                             {timeout: 60000});
+  await page.waitForFunction(
+      () => window.korb && window.korb.state !== 'loading', {timeout: 60000});
   return {page, errors};
 }
 
 before(async () => {
   chromium = await launchBrowser();
   {
-    const {page, errors} = await openFile('intro_korb.html', `?silent&seed=${SEED}&hashes&fast&frames=${FRAMES}`);
+    const {page, errors} =
+        await openFile('intro_korb.html', `?silent&seed=${SEED}&hashes&fast&frames=${FRAMES}`);
     await until(page, () => window.korb.state === 'ready');
     await page.click('#screen');
     await until(page, () => window.korb.state === 'ended');
@@ -48,8 +49,11 @@ before(async () => {
   }
   {
     const {page, errors} = await openFile('index.html', '');
-    seen.folder = {korb: await korb(page), text: await page.$eval('#prompt', (p) => p.textContent),
-                   errors};
+    seen.folder = {
+      korb: await korb(page),
+      text: await page.$eval('#prompt', (p) => p.textContent),
+      errors
+    };
     await page.close();
   }
 });
