@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "host/window/scaler.h"
+#include "host/common/scaler.h"
 
 namespace {
 
