@@ -1,0 +1,223 @@
+#include "host/headless/video_format.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <sstream>
+
+#include "host/common/errors.h"
+#include "host/common/signals.h"
+#include "host/headless/subprocess.h"
+
+namespace host {
+
+namespace {
+
+const std::vector<std::string> kH264 = {"-c:v", "libx264", "-preset",  "veryfast",
+                                        "-crf", "18",      "-pix_fmt", "yuv420p"};
+const std::vector<std::string> kAac = {"-c:a", "aac", "-b:a", "192k"};
+
+// A GIF keeps 256 colours a frame, as a VGA picture has at most: a palette of each frame's own
+// colours, no transparent entry taken from them and no dithering lose nothing.
+const std::vector<std::string> kGifPicture = {
+    "-vf",
+    "split[a][b];[a]palettegen=stats_mode=single:reserve_transparent=0[p];"
+    "[b][p]paletteuse=new=1:dither=none",
+    "-c:v", "gif"};
+
+// Matroska and WebM count time in ms, GIF in hundredths of a second; MP4 and QuickTime take
+// any count a second, and ns keeps the machine's times as they are.
+constexpr int64_t kNs = 1'000'000'000, kMs = 1000, kCs = 100;
+
+const std::vector<VideoFormat>& formats() {
+  static const std::vector<VideoFormat> table = {
+      {".mp4",
+       false,
+       "mp4",
+       "H.264",
+       "AAC",
+       kH264,
+       kAac,
+       {"libx264", "aac"},
+       {},
+       "mov",
+       kNs,
+       true,
+       false,
+       60,
+       true},
+      {".mov",
+       false,
+       "mov",
+       "H.264",
+       "AAC",
+       kH264,
+       kAac,
+       {"libx264", "aac"},
+       {},
+       "mov",
+       kNs,
+       true,
+       false,
+       60,
+       true},
+      {".m4v",
+       false,
+       "ipod",
+       "H.264",
+       "AAC",
+       kH264,
+       kAac,
+       {"libx264", "aac"},
+       {},
+       "mov",
+       kNs,
+       true,
+       false,
+       60,
+       true},
+      {".mkv",
+       false,
+       "matroska",
+       "H.264",
+       "AAC",
+       kH264,
+       kAac,
+       {"libx264", "aac"},
+       {},
+       "mov",
+       kMs,
+       true,
+       false,
+       60,
+       true},
+      {".mkv",
+       true,
+       "matroska",
+       "FFV1 (RGB)",
+       "FLAC",
+       {"-c:v", "ffv1", "-level", "3", "-g", "1", "-slices", "4", "-slicecrc", "1", "-pix_fmt",
+        "bgr0"},
+       {"-c:a", "flac"},
+       {"ffv1", "flac"},
+       {},
+       "mov",
+       kMs,
+       false,
+       false,
+       60,
+       true},
+      {".webm",
+       false,
+       "webm",
+       "VP9",
+       "Opus",
+       {"-c:v", "libvpx-vp9", "-crf", "30", "-b:v", "0", "-deadline", "realtime", "-cpu-used", "8",
+        "-row-mt", "1", "-pix_fmt", "yuv420p"},
+       {"-c:a", "libopus", "-b:a", "160k"},
+       {"libvpx-vp9", "libopus"},
+       {},
+       "mp4",  // QuickTime takes no VP9
+       kMs,
+       true,
+       false,
+       60,
+       true},
+      // Players show a GIF's frame for 2/100 s at the least (a shorter time counts as 1/10 s):
+      // 50 frames a second, and no retrace rate of the VGA.
+      {".gif",
+       false,
+       "gif",
+       "GIF",
+       nullptr,
+       kGifPicture,
+       {},
+       {"gif"},
+       {"palettegen", "paletteuse"},
+       "mov",
+       kCs,
+       false,
+       true,
+       50,
+       false},
+  };
+  return table;
+}
+
+std::string lower_extension(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
+  return ext;
+}
+
+// The names in one of ffmpeg's lists (-encoders, -muxers, -filters, -bsfs): a line is flags
+// and a name ("matroska,webm": two names), or the name alone; the legend's lines give
+// words that are no name of anything.
+std::vector<std::string> ffmpeg_list(const char* option) {
+  Child child({"ffmpeg", "-hide_banner", option}, false);
+  const std::optional<int> code = child.finish(stop_signal_count());
+  std::vector<std::string> names;
+  if (!code || *code != 0) return names;
+  std::istringstream lines(child.output());
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string first, second;
+    words >> first >> second;
+    const std::string& name = second.empty() ? first : second;
+    for (size_t at = 0; at <= name.size();) {
+      const size_t end = std::min(name.find(',', at), name.size());
+      names.push_back(name.substr(at, end - at));
+      at = end + 1;
+    }
+  }
+  return names;
+}
+
+}  // namespace
+
+const VideoFormat* video_format(const std::string& path, bool lossless) {
+  const std::string ext = lower_extension(path);
+  for (const VideoFormat& f : formats())
+    if (ext == f.extension && lossless == f.lossless) return &f;
+  return nullptr;
+}
+
+std::string video_extensions() {
+  std::string text;
+  const auto& table = formats();
+  std::vector<std::string> seen;
+  for (const VideoFormat& f : table)
+    if (std::find(seen.begin(), seen.end(), f.extension) == seen.end()) seen.push_back(f.extension);
+  for (size_t i = 0; i < seen.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == seen.size() ? " or " : ", ") + seen[i];
+  return text;
+}
+
+std::vector<std::string> missing_in_ffmpeg(const VideoFormat& format, bool every_retrace) {
+  struct Need {
+    const char* kind;
+    const char* option;
+    std::vector<std::string> names;
+  };
+  std::vector<Need> needs = {
+      {"encoder", "-encoders", format.encoders},
+      {"filter", "-filters", format.filters},
+      {"muxer", "-muxers", {format.picture_muxer, format.muxer}},
+      // Every retrace at its time: the timestamps are set when the sound joins the picture.
+      {"bitstream filter", "-bsfs",
+       every_retrace ? std::vector<std::string>{"setts"} : std::vector<std::string>{}},
+  };
+  std::vector<std::string> missing;
+  for (const Need& need : needs) {
+    if (need.names.empty()) continue;
+    const std::vector<std::string> known = ffmpeg_list(need.option);
+    for (const std::string& name : need.names)
+      if (std::find(known.begin(), known.end(), name) == known.end())
+        missing.push_back(std::string(need.kind) + " " + name);
+  }
+  return missing;
+}
+
+}  // namespace host
