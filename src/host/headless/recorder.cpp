@@ -81,9 +81,10 @@ HeadlessHost::HeadlessHost(const RecorderOptions& options, pc::Console& console)
       console_(console),
       frame_scaler_(options.frame_size, PictureScaler::Unsized::own_size),
       progress_(expected_end(options)) {
+  // The video first: what ffmpeg lacks is said before any file is written.
+  video_ = video_encoder(options);
   if (!options.stdout_file.empty()) stdout_file_.emplace(options.stdout_file);
   if (!options.hash_log.empty()) hash_log_.emplace(options.hash_log);
-  video_ = video_encoder(options);
   const std::string& wav_path = video_ ? video_->wav_path() : options.wav;
   if (!wav_path.empty()) wav_ = std::make_unique<WavWriter>(wav_path, kCardRate, 2);
 }
@@ -189,6 +190,8 @@ bool HeadlessHost::finish(int stop_signals) {
               (last > 0 ? "after frame " + std::to_string(last) : "before its first frame"));
   }
   const bool complete = !video_ || finish_video(stop_signals);
+  // A run brought past its frames to a clip's start showed them, if not to the recorder.
+  if (console_.frames() > 0) screen_text_.frame_shown();
   OutputFile out = OutputFile::standard_output();
   screen_text_.finish(out);
   return complete;
