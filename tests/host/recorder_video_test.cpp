@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -155,8 +156,18 @@ struct PixelCase {
   const char* name;
   std::vector<std::string> args;
   std::string file;
-  int rate;  // 0: every retrace
+  int rate;               // 0: every retrace
+  double mean_error = 0;  // a lossy kind: the largest mean difference of a colour byte
 };
+
+// The mean difference of two pictures' bytes.
+double mean_difference(const std::string& a, size_t a_at, const std::string& b, size_t b_at,
+                       size_t bytes) {
+  double sum = 0;
+  for (size_t i = 0; i < bytes; ++i)
+    sum += std::abs(int(uint8_t(a[a_at + i])) - int(uint8_t(b[b_at + i])));
+  return sum / double(bytes);
+}
 
 void PrintTo(const PixelCase& c, std::ostream* os) {
   *os << c.name;
@@ -181,27 +192,36 @@ TEST_P(RecorderVideoPixels, AreThePngFramesOfTheRetracesTheyShow) {
   ASSERT_EQ(video.size(), picture * size_t(frames));
   for (int k = 0; k < frames; ++k) {
     const int shown = c.rate == 0 ? k : int(std::floor(k * kVgaRate / c.rate));
-    ASSERT_EQ(video.compare(size_t(k) * picture, picture, pngs, size_t(shown) * picture, picture),
-              0)
-        << "frame " << k << " is not the picture of retrace " << kClipFirst + uint64_t(shown);
+    const size_t at = size_t(k) * picture, png_at = size_t(shown) * picture;
+    if (c.mean_error > 0)
+      ASSERT_LT(mean_difference(video, at, pngs, png_at, picture), c.mean_error) << "frame " << k;
+    else
+      ASSERT_EQ(video.compare(at, picture, pngs, png_at, picture), 0)
+          << "frame " << k << " is not the picture of retrace " << kClipFirst + uint64_t(shown);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, RecorderVideoPixels,
-                         ::testing::Values(
-                             // 320x200 to 1440x1080 blends at each pixel's edge, across and down.
-                             PixelCase{"lossless_native_1080p",
-                                       {"--lossless", "--fps", "native", "--video-size", "1080p",
-                                        "--frame-size", "1080p"},
-                                       "v.mkv",
-                                       0},
-                             PixelCase{
-                                 "lossless_60_720p",
-                                 {"--lossless", "--video-size", "720p", "--frame-size", "720p"},
-                                 "v.mkv",
-                                 60},
-                             PixelCase{"gif_own_size", {}, "v.gif", 50}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RecorderVideoPixels,
+    ::testing::Values(
+        // 320x200 to 1440x1080 blends at each pixel's edge, across and down.
+        PixelCase{
+            "lossless_native_1080p",
+            {"--lossless", "--fps", "native", "--video-size", "1080p", "--frame-size", "1080p"},
+            "v.mkv",
+            0},
+        PixelCase{"lossless_60_720p",
+                  {"--lossless", "--video-size", "720p", "--frame-size", "720p"},
+                  "v.mkv",
+                  60},
+        PixelCase{"gif_own_size", {}, "v.gif", 50},
+        // The recorder's own 4:2:0 colours, as H.264 keeps them: close, each frame in place.
+        PixelCase{"h264_native_1080p",
+                  {"--fps", "native", "--video-size", "1080p", "--frame-size", "1080p"},
+                  "v.mp4",
+                  0,
+                  1.0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // An ffmpeg in the case's PATH that knows only what an MP4 at 60 frames a second needs.
 void plain_ffmpeg(const fs::path& dir) {

@@ -214,7 +214,7 @@ std::string mismatch(const RecorderOptions& o) {
     return std::string("--fps native: a ") + format->picture +
            " shows a frame for 2/100 s at the least, longer than a retrace (--fps 60 makes "
            "50 frames a second)";
-  if (o.video_size && format->even_sizes && (o.video_size->w % 2 != 0 || o.video_size->h % 2 != 0))
+  if (o.video_size && format->yuv420 && (o.video_size->w % 2 != 0 || o.video_size->h % 2 != 0))
     return "--video-size " + std::to_string(o.video_size->w) + "x" +
            std::to_string(o.video_size->h) + ": " + format->picture + " takes even sizes only";
   return {};

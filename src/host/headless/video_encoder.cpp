@@ -12,6 +12,7 @@
 
 #include "host/common/errors.h"
 #include "host/common/output_file.h"
+#include "host/headless/yuv.h"
 
 namespace host {
 
@@ -174,7 +175,7 @@ void VideoEncoder::fail(const std::string& what, const Child* child) const {
 
 void VideoEncoder::start(Size size) {
   std::vector<std::string> argv =
-      ffmpeg({"-f", "rawvideo", "-pix_fmt", "rgb0", "-s",
+      ffmpeg({"-f", "rawvideo", "-pix_fmt", format_.yuv420 ? "yuv420p" : "rgb0", "-s",
               std::to_string(size.w) + "x" + std::to_string(size.h), "-framerate",
               settings_.every_retrace ? kRetraceRate : std::to_string(format_.rate), "-i", "-"});
   append(argv, format_.picture_args);
@@ -212,8 +213,13 @@ void VideoEncoder::write_held(uint64_t frames) {
   if (!ffmpeg_) return;
   const pc::Frame& scaled = scaler_.scale(held, unscaled_);
   unscaled_ = {};
+  const std::vector<uint8_t>* bytes = &scaled.rgba;
+  if (format_.yuv420) {
+    to_yuv420(scaled, yuv_);
+    bytes = &yuv_;
+  }
   for (uint64_t i = 0; i < frames; ++i)
-    if (!ffmpeg_->write(scaled.rgba.data(), scaled.rgba.size())) {
+    if (!ffmpeg_->write(bytes->data(), bytes->size())) {
       ffmpeg_->finish(0);
       fail("ffmpeg stopped taking the picture", ffmpeg_.get());
     }

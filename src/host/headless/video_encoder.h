@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/common/scale_plan.h"
 #include "host/common/shown_picture.h"
@@ -74,6 +75,7 @@ class VideoEncoder {
   ShownPicture held_;     // the picture on the monitor, whose frames are still to come
   RowSpan unscaled_;      // its rows changed since the last picture scaled
   PictureScaler scaler_;
+  std::vector<uint8_t> yuv_;  // the scaled picture as H.264 and VP9 take it
 };
 
 }  // namespace host

@@ -13,8 +13,17 @@ namespace host {
 
 namespace {
 
-const std::vector<std::string> kH264 = {"-c:v", "libx264", "-preset",  "veryfast",
-                                        "-crf", "18",      "-pix_fmt", "yuv420p"};
+// The colours as the recorder converts them (BT.601, studio range), named in the file so that
+// players do not take the matrix of HD sizes.
+const std::vector<std::string> kYuvTags = {"-colorspace", "smpte170m", "-color_range", "tv"};
+
+std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+const std::vector<std::string> kH264 =
+    joined({"-c:v", "libx264", "-preset", "veryfast", "-crf", "18"}, kYuvTags);
 const std::vector<std::string> kAac = {"-c:a", "aac", "-b:a", "192k"};
 
 // A GIF keeps 256 colours a frame, as a VGA picture has at most: a palette of each frame's own
@@ -112,8 +121,9 @@ const std::vector<VideoFormat>& formats() {
        "webm",
        "VP9",
        "Opus",
-       {"-c:v", "libvpx-vp9", "-crf", "30", "-b:v", "0", "-deadline", "realtime", "-cpu-used", "8",
-        "-row-mt", "1", "-pix_fmt", "yuv420p"},
+       joined({"-c:v", "libvpx-vp9", "-crf", "30", "-b:v", "0", "-deadline", "realtime",
+               "-cpu-used", "8", "-row-mt", "1"},
+              kYuvTags),
        {"-c:a", "libopus", "-b:a", "160k"},
        {"libvpx-vp9", "libopus"},
        {},

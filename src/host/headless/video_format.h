@@ -21,10 +21,10 @@ struct VideoFormat {
   std::vector<std::string> filters;
   const char* picture_muxer;  // the picture alone, before the sound joins it
   int64_t ticks_per_second;   // the resolution of the file's timestamps
-  bool even_sizes;            // colour at half the resolution needs sizes of whole pairs
-  bool own_size;              // unless a size is asked for: the first picture's, not 960x720
-  int rate;                   // frames per second, unless every retrace is one
-  bool every_retrace;         // whether the file can show every retrace at its time
+  bool yuv420;    // colour at half the resolution (made by the recorder), in sizes of whole pairs
+  bool own_size;  // unless a size is asked for: the first picture's, not 960x720
+  int rate;       // frames per second, unless every retrace is one
+  bool every_retrace;  // whether the file can show every retrace at its time
 };
 
 // The format of a video file by its name (the extension in any case) and whether it is to be
