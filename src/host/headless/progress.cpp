@@ -50,6 +50,7 @@ void Progress::update(uint64_t frame, int64_t emulated_ns, int64_t clip_start_ns
     start_ = now;
     first_frame_ = frame;
     first_ns_ = emulated_ns;
+    shown_at_ = now;  // a first line once there is a speed to tell
   }
   if (now - shown_at_ < kInterval) return;
   shown_at_ = now;
