@@ -130,9 +130,8 @@ TEST(Runner, AStartAtALaterFrameShowsWhatTheWholeRunShowsThere) {
   const auto start_sample = uint64_t(__int128(whole.times.at(1200)) * kRate / 1'000'000'000);
   EXPECT_EQ(started.sound_first, start_sample) << "the sound from the start's retrace on";
   ASSERT_GT(started.sound.size(), 2 * kRate);
-  const std::vector<int16_t> same(
-      whole.sound.begin() + long(2 * start_sample),
-      whole.sound.begin() + long(2 * start_sample + started.sound.size()));
+  const std::vector<int16_t> same(whole.sound.begin() + long(2 * start_sample),
+                                  whole.sound.begin() + long(2 * start_sample + started.sound.size()));
   EXPECT_TRUE(same == started.sound) << "the same samples";
   EXPECT_GT(*std::max_element(started.sound.begin(), started.sound.end()), 1000) << "music";
 }

@@ -288,7 +288,8 @@ TEST_F(WindowHostTest, AHiddenWindowGetsNoPicturesAndTheLatestWhenSeenAgain) {
   EXPECT_FALSE(host.wants_pictures()) << "the machine composes none for a window not seen";
   EXPECT_EQ(console.pictures, pictures) << "nor does the host during delays";
   EXPECT_LT(clock.sleeps.size(), 8u + 41u / 2) << "fewer, longer waits";
-  EXPECT_NEAR(std::chrono::duration<double>(clock.now() - clock.sleeps.front()).count(), 0.5, 0.031)
+  EXPECT_NEAR(std::chrono::duration<double>(clock.now() - clock.sleeps.front()).count(), 0.5,
+              0.031)
       << "the program is paced all the same, never more than a step ahead";
   // Seen again: noticed at the next wait, at most a step later.
   console.frame_count = 36;  // the frames after the delay

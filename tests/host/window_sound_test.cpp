@@ -56,22 +56,24 @@ TEST_P(WindowSoundQuiet, ARunThatNeedsNoSoundSaysNothingAboutIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WindowSoundQuiet,
-    ::testing::Values(QuietCase{"help_without_a_device", std::string(kCard) + " KORB_NO_AUDIO=1",
-                                "-h", 0},
-                      QuietCase{"help_with_no_driver",
-                                std::string(kCard) + " SDL_AUDIODRIVER=no_such_driver", "-h", 0},
-                      QuietCase{"unknown_argument", kCard, "--help", 0},
-                      QuietCase{"card_setting_malformed", "ULTRASND=xyz KORB_NO_AUDIO=1", "", 1}),
+    ::testing::Values(
+        QuietCase{"help_without_a_device", std::string(kCard) + " KORB_NO_AUDIO=1", "-h", 0},
+        QuietCase{"help_with_no_driver", std::string(kCard) + " SDL_AUDIODRIVER=no_such_driver",
+                  "-h", 0},
+        QuietCase{"unknown_argument", kCard, "--help", 0},
+        QuietCase{"card_setting_malformed", "ULTRASND=xyz KORB_NO_AUDIO=1", "", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Starts intro_korb on its own display in a folder with the module; env comes first.
 class WindowShow {
  public:
-  WindowShow(const std::string& name, const std::string& env) : scratch_("window_sound_" + name) {
+  WindowShow(const std::string& name, const std::string& env)
+      : scratch_("window_sound_" + name) {
     put_module(scratch_.path());
     if (!xvfb_.ok()) return;
-    run_.emplace(scratch_.path(), "DISPLAY=" + xvfb_.name() + " " + kCard + " " + env + " exec " +
-                                      shell_quote(KORB_WINDOW_MUSIC) + " >out 2>err");
+    run_.emplace(scratch_.path(), "DISPLAY=" + xvfb_.name() + " " + kCard + " " + env +
+                                      " exec " + shell_quote(KORB_WINDOW_MUSIC) +
+                                      " >out 2>err");
   }
   bool ok() const { return run_.has_value(); }
   const fs::path& dir() const { return scratch_.path(); }
@@ -107,9 +109,8 @@ TEST(WindowSound, TheWindowPlaysTheRecordersSamples) {
   constexpr size_t kCompared = 15 * 44100 * 2;  // 15 s of stereo samples
   // The device takes its sound a little slower than the wall clock and the window keeps a
   // second of it queued, so that the device never runs dry on a busy machine.
-  WindowShow show("disk",
-                  "KORB_SEED=7 KORB_AUDIO_MS=1000 SDL_AUDIODRIVER=disk "
-                  "SDL_DISKAUDIOFILE=window.raw SDL_DISKAUDIODELAY=13");
+  WindowShow show("disk", "KORB_SEED=7 KORB_AUDIO_MS=1000 SDL_AUDIODRIVER=disk "
+                          "SDL_DISKAUDIOFILE=window.raw SDL_DISKAUDIODELAY=13");
   ASSERT_TRUE(show.ok()) << "Xvfb did not start";
   const auto raw = show.dir() / "window.raw";
   const auto played = [&] {
@@ -124,8 +125,8 @@ TEST(WindowSound, TheWindowPlaysTheRecordersSamples) {
   EXPECT_EQ(read_file(show.dir() / "err"), "");
 
   const auto recorded = korb_test::run_recorder(
-      "window_sound_recorder", {"--seed", "7", "--wav", "w.wav", "--max-frames", "1250"}, {}, kCard,
-      put_module);
+      "window_sound_recorder", {"--seed", "7", "--wav", "w.wav", "--max-frames", "1250"}, {},
+      kCard, put_module);
   ASSERT_EQ(recorded.exit_code, 0) << recorded.stderr_text;
   const auto wav = korb_test::read_wav_samples(recorded.dir / "w.wav");
   std::vector<int16_t> window;
@@ -137,8 +138,8 @@ TEST(WindowSound, TheWindowPlaysTheRecordersSamples) {
   const size_t w0 = first_heard(window), r0 = first_heard(wav);
   ASSERT_GE(window.size(), w0 + kCompared);
   ASSERT_GE(wav.size(), r0 + kCompared);
-  const auto differ = std::mismatch(window.begin() + long(w0),
-                                    window.begin() + long(w0 + kCompared), wav.begin() + long(r0));
+  const auto differ = std::mismatch(window.begin() + long(w0), window.begin() + long(w0 + kCompared),
+                                    wav.begin() + long(r0));
   EXPECT_EQ(differ.first - window.begin() - long(w0), long(kCompared))
       << "the sounds part at sample " << (differ.first - window.begin() - long(w0));
 }

@@ -24,7 +24,6 @@ std::vector<std::string> joined(std::vector<std::string> a, const std::vector<st
 
 const std::vector<std::string> kH264 =
     joined({"-c:v", "libx264", "-preset", "veryfast", "-crf", "18"}, kYuvTags);
-const std::vector<std::string> kAac = {"-c:a", "aac", "-b:a", "192k"};
 
 // A GIF keeps 256 colours a frame, as a VGA picture has at most: a palette of each frame's own
 // colours, no transparent entry taken from them and no dithering lose nothing.
@@ -34,123 +33,77 @@ const std::vector<std::string> kGifPicture = {
     "[b][p]paletteuse=new=1:dither=none",
     "-c:v", "gif"};
 
-// Matroska and WebM count time in ms, GIF in hundredths of a second; MP4 and QuickTime take
-// any count a second, and ns keeps the machine's times as they are.
-constexpr int64_t kNs = 1'000'000'000, kMs = 1000, kCs = 100;
+// H.264 and AAC in the files that take them. MP4 and QuickTime count time in any ticks a
+// second, and ns keeps the machine's times as they are; Matroska counts ms.
+VideoFormat h264(const char* extension, const char* muxer, int64_t ticks_per_second) {
+  VideoFormat f;
+  f.extension = extension;
+  f.muxer = muxer;
+  f.picture = "H.264";
+  f.sound = "AAC";
+  f.picture_args = kH264;
+  f.sound_args = {"-c:a", "aac", "-b:a", "192k"};
+  f.encoders = {"libx264", "aac"};
+  f.ticks_per_second = ticks_per_second;
+  f.yuv420 = true;
+  return f;
+}
+
+VideoFormat lossless_mkv() {
+  VideoFormat f;
+  f.extension = ".mkv";
+  f.lossless = true;
+  f.muxer = "matroska";
+  f.picture = "FFV1 (RGB)";
+  f.sound = "FLAC";
+  f.picture_args = {"-c:v",    "ffv1", "-level",    "3", "-g",       "1",
+                    "-slices", "4",    "-slicecrc", "1", "-pix_fmt", "bgr0"};
+  f.sound_args = {"-c:a", "flac"};
+  f.encoders = {"ffv1", "flac"};
+  return f;
+}
+
+VideoFormat webm() {
+  VideoFormat f;
+  f.extension = ".webm";
+  f.muxer = "webm";
+  f.picture = "VP9";
+  f.sound = "Opus";
+  f.picture_args = joined({"-c:v", "libvpx-vp9", "-crf", "30", "-b:v", "0", "-deadline", "realtime",
+                           "-cpu-used", "8", "-row-mt", "1"},
+                          kYuvTags);
+  f.sound_args = {"-c:a", "libopus", "-b:a", "160k"};
+  f.encoders = {"libvpx-vp9", "libopus"};
+  f.picture_muxer = "mp4";  // QuickTime takes no VP9
+  f.yuv420 = true;
+  return f;
+}
+
+// Players show a GIF's frame for 2/100 s at the least (a shorter time counts as 1/10 s): 50
+// frames a second, and no retrace rate of the VGA.
+VideoFormat gif() {
+  VideoFormat f;
+  f.extension = ".gif";
+  f.muxer = "gif";
+  f.picture = "GIF";
+  f.picture_args = kGifPicture;
+  f.encoders = {"gif"};
+  f.filters = {"palettegen", "paletteuse"};
+  f.ticks_per_second = 100;
+  f.own_size = true;
+  f.rate = 50;
+  f.every_retrace = false;
+  return f;
+}
 
 const std::vector<VideoFormat>& formats() {
-  static const std::vector<VideoFormat> table = {
-      {".mp4",
-       false,
-       "mp4",
-       "H.264",
-       "AAC",
-       kH264,
-       kAac,
-       {"libx264", "aac"},
-       {},
-       "mov",
-       kNs,
-       true,
-       false,
-       60,
-       true},
-      {".mov",
-       false,
-       "mov",
-       "H.264",
-       "AAC",
-       kH264,
-       kAac,
-       {"libx264", "aac"},
-       {},
-       "mov",
-       kNs,
-       true,
-       false,
-       60,
-       true},
-      {".m4v",
-       false,
-       "ipod",
-       "H.264",
-       "AAC",
-       kH264,
-       kAac,
-       {"libx264", "aac"},
-       {},
-       "mov",
-       kNs,
-       true,
-       false,
-       60,
-       true},
-      {".mkv",
-       false,
-       "matroska",
-       "H.264",
-       "AAC",
-       kH264,
-       kAac,
-       {"libx264", "aac"},
-       {},
-       "mov",
-       kMs,
-       true,
-       false,
-       60,
-       true},
-      {".mkv",
-       true,
-       "matroska",
-       "FFV1 (RGB)",
-       "FLAC",
-       {"-c:v", "ffv1", "-level", "3", "-g", "1", "-slices", "4", "-slicecrc", "1", "-pix_fmt",
-        "bgr0"},
-       {"-c:a", "flac"},
-       {"ffv1", "flac"},
-       {},
-       "mov",
-       kMs,
-       false,
-       false,
-       60,
-       true},
-      {".webm",
-       false,
-       "webm",
-       "VP9",
-       "Opus",
-       joined({"-c:v", "libvpx-vp9", "-crf", "30", "-b:v", "0", "-deadline", "realtime",
-               "-cpu-used", "8", "-row-mt", "1"},
-              kYuvTags),
-       {"-c:a", "libopus", "-b:a", "160k"},
-       {"libvpx-vp9", "libopus"},
-       {},
-       "mp4",  // QuickTime takes no VP9
-       kMs,
-       true,
-       false,
-       60,
-       true},
-      // Players show a GIF's frame for 2/100 s at the least (a shorter time counts as 1/10 s):
-      // 50 frames a second, and no retrace rate of the VGA.
-      {".gif",
-       false,
-       "gif",
-       "GIF",
-       nullptr,
-       kGifPicture,
-       {},
-       {"gif"},
-       {"palettegen", "paletteuse"},
-       "mov",
-       kCs,
-       false,
-       true,
-       50,
-       false},
-  };
+  static const std::vector<VideoFormat> table = {h264(".mp4", "mp4", 1'000'000'000),
+                                                 h264(".mov", "mov", 1'000'000'000),
+                                                 h264(".m4v", "ipod", 1'000'000'000),
+                                                 h264(".mkv", "matroska", 1000),
+                                                 lossless_mkv(),
+                                                 webm(),
+                                                 gif()};
   return table;
 }
 

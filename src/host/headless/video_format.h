@@ -10,21 +10,21 @@
 namespace host {
 
 struct VideoFormat {
-  const char* extension;  // lower case, with its dot
-  bool lossless;
-  const char* muxer;                      // ffmpeg's name of the file's format
-  const char* picture;                    // the picture's codec as people name it
-  const char* sound;                      // the sound's codec as people name it; nullptr: no sound
+  const char* extension = "";  // lower case, with its dot
+  bool lossless = false;
+  const char* muxer = "";                 // ffmpeg's name of the file's format
+  const char* picture = "";               // the picture's codec as people name it
+  const char* sound = nullptr;            // the sound's codec as people name it; none: no sound
   std::vector<std::string> picture_args;  // ffmpeg's options for the picture's encoder
   std::vector<std::string> sound_args;    // and for the sound's
   std::vector<std::string> encoders;      // what ffmpeg needs, by its names
   std::vector<std::string> filters;
-  const char* picture_muxer;  // the picture alone, before the sound joins it
-  int64_t ticks_per_second;   // the resolution of the file's timestamps
-  bool yuv420;    // colour at half the resolution (made by the recorder), in sizes of whole pairs
-  bool own_size;  // unless a size is asked for: the first picture's, not 960x720
-  int rate;       // frames per second, unless every retrace is one
-  bool every_retrace;  // whether the file can show every retrace at its time
+  const char* picture_muxer = "mov";  // the picture alone, before the sound joins it
+  int64_t ticks_per_second = 1000;    // the resolution of the file's timestamps
+  bool yuv420 = false;        // colour at half the resolution (made by the recorder), even sizes
+  bool own_size = false;      // unless a size is asked for: the first picture's, not 960x720
+  int rate = 60;              // frames per second, unless every retrace is one
+  bool every_retrace = true;  // whether the file can show every retrace at its time
 };
 
 // The format of a video file by its name (the extension in any case) and whether it is to be
