@@ -144,7 +144,7 @@ const std::array kOptions = {
                }},
     OptionSpec{"--hold", "SECONDS",
                "the video keeps the final screen this long after the program's end\n"
-               "(default 3; not after a stop signal)",
+               "(default 3; not after a stop signal or --to)",
                [](RecorderOptions& o, const std::string& v, std::string& e) {
                  if (!count(v, o.hold_s, e, "--hold")) return false;
                  if (o.hold_s > kMaxHoldS)
@@ -168,17 +168,17 @@ const std::array kOptions = {
                  return true;
                }},
     OptionSpec{"--from", "T",
-               "begin the outputs at the first retrace at T, seconds since power-on\n"
-               "(12.5) or a frame (f1234): the run goes there first as fast as it can,\n"
-               "composing and writing nothing, so the outputs hold what the whole run\n"
-               "has from there on",
+               "begin the outputs at the first retrace from T on, seconds since\n"
+               "power-on (12.5) or a frame (f1234): the run goes there first as fast as\n"
+               "it can, composing and writing nothing, so the outputs hold what the\n"
+               "whole run has from there on",
                [](RecorderOptions& o, const std::string& v, std::string& e) {
                  o.from_text = v;
                  return moment(v, o.from, e, "--from");
                }},
     OptionSpec{"--to", "T",
-               "end the run (exit code 0) and the outputs at the first retrace at T,\n"
-               "as --from takes it; the video holds no final screen then",
+               "end the run (exit code 0) and the outputs at the first retrace from T\n"
+               "on, as --from takes it; the video holds no final screen then",
                [](RecorderOptions& o, const std::string& v, std::string& e) {
                  o.to_text = v;
                  o.to.emplace();
@@ -249,7 +249,8 @@ std::string recorder_usage() {
   line("--help", "this text");
   usage +=
       "Exit code: the program's; 64 for a bad option or setting, 70 when the recorder cannot\n"
-      "do its part (a file it cannot write), 128 + the signal after SIGINT, SIGTERM or SIGHUP.\n";
+      "do its part (a file it cannot write, a video this ffmpeg cannot make), 128 + the signal\n"
+      "after SIGINT, SIGTERM or SIGHUP.\n";
   return usage;
 }
 
