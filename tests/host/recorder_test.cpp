@@ -65,6 +65,23 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   "bad value for --from: 'f0' (seconds, or f and a frame)"},
         ParseCase{"from_seconds", {"--from", "12.5"}, false, ""},
+        ParseCase{"clip_of_one_frame", {"--from", "f20", "--to", "f20"}, false, ""},
+        // Seconds and a frame are compared by the run itself.
+        ParseCase{"clip_from_seconds_to_a_frame", {"--from", "30", "--to", "f20"}, false, ""},
+        ParseCase{"lossless_named_4k",
+                  {"--video", "v.MKV", "--lossless", "--video-size", "4k", "--fps", "native"},
+                  false,
+                  ""},
+        // FFV1 in RGB and a GIF take any size.
+        ParseCase{"lossless_odd_size",
+                  {"--video", "v.mkv", "--lossless", "--video-size", "961x721"},
+                  false,
+                  ""},
+        ParseCase{"video_size_zero",
+                  {"--video-size", "0x480"},
+                  false,
+                  "bad size for --video-size: '0x480' (WIDTHxHEIGHT from 1 to 8192, or 720p, "
+                  "1080p, 4k)"},
         ParseCase{"bad_seed",
                   {"--seed", "-1"},
                   false,
@@ -81,10 +98,14 @@ TEST(RecorderCommandLine, ProgramArgumentsFollowTheDashes) {
 
 TEST(RecorderCommandLine, UsageListsEveryOptionOnItsOwnLine) {
   const std::string usage = recorder_usage();
-  for (const char* option :
-       {"--silent", "--out DIR", "--frames LIST", "--every K", "--text LIST", "--final",
-        "--stdout FILE", "--hash-log FILE", "--wav FILE", "--video FILE", "--hold SECONDS",
-        "--seed MS", "--key-at N", "--from T", "--max-frames N", "--no-fpu", "--help"})
+  for (const char* option : {"--silent",      "--out DIR",         "--frames LIST",
+                             "--every K",     "--text LIST",       "--final",
+                             "--stdout FILE", "--hash-log FILE",   "--wav FILE",
+                             "--video FILE",  "--lossless",        "--video-size SIZE",
+                             "--fps RATE",    "--frame-size SIZE", "--hold SECONDS",
+                             "--seed MS",     "--key-at N",        "--from T",
+                             "--to T",        "--max-frames N",    "--no-fpu",
+                             "--help"})
     EXPECT_NE(usage.find(std::string("\n  ") + option + " "), std::string::npos) << option;
 }
 

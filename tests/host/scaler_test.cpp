@@ -1,7 +1,7 @@
 // Sharp-bilinear scaling on the CPU: whole multiples stay blocks of one colour, other sizes
 // blend at most one output pixel at each edge between two pixels, and only the rows that
 // depend on changed rows are drawn again.
-#include "host/window/scaler.h"
+#include "host/common/scaler.h"
 
 #include <gtest/gtest.h>
 

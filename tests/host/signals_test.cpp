@@ -27,14 +27,17 @@ using korb_test::read_file;
 using korb_test::shell_quote;
 using namespace std::chrono_literals;
 
-// An ffmpeg in the case's PATH whose picture step takes its input and whose mux writes part
-// of its output, leaves a mark and then hangs (or fails), so that the mux's end is the test's.
+// An ffmpeg in the case's PATH that has what an MP4 needs, whose picture step takes its input
+// and whose mux writes part of its output, leaves a mark and then hangs (or fails), so that
+// the mux's end is the test's.
 void fake_ffmpeg(const fs::path& dir, bool mux_fails) {
   fs::create_directories(dir / "bin");
   std::string script =
       "#!/bin/sh\n"
       "for last; do :; done\n"
       "case \" $* \" in\n"
+      "  *\" -encoders \"*) echo ' V..... libx264'; echo ' A..... aac' ;;\n"
+      "  *\" -muxers \"*) echo '  E mov'; echo '  E mp4' ;;\n"
       "  *\" -c:v copy \"*) echo partial >\"$last\"; : >muxing; " +
       std::string(mux_fails ? "echo \"$last: Invalid data\" >&2; exit 1" : "exec sleep 60") +
       " ;;\n"
@@ -166,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                            To::program,
                            true,
                            128 + SIGKILL,
-                           {"muxing", "v.mp4.partial.mp4", "v.mp4.picture.mkv", "v.mp4.sound.wav"},
+                           {"muxing", "v.mp4.partial.mp4", "v.mp4.picture.mov", "v.mp4.sound.wav"},
                            ""}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 
 #include "host/common/errors.h"
@@ -33,19 +34,57 @@ void remove_regular_file(const std::string& path) {
   if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(path.c_str());
 }
 
+// One pass of the show without keys, 4425 frames: the end a recording of it expects when no
+// other is asked for.
+constexpr int64_t kShowNs = 68'656'000'000;
+
 void write_file(const std::string& path, const std::string& text) {
   OutputFile file(path);
   file.write(text);
   file.close();
 }
 
+// Whether a picture is at or past a moment of the run.
+bool reached(const StartAt& moment, const pc::FrameInfo& info) {
+  return info.number >= moment.frame && info.time_ns >= moment.time_ns;
+}
+
+// Where the run is expected to end, for the progress's estimate.
+Progress::End expected_end(const RecorderOptions& o) {
+  Progress::End end;
+  if (o.to && o.to->frame == 0) end.time_ns = o.to->time_ns;
+  if (o.to && o.to->frame > 0) end.frame = o.to->frame;
+  if (o.max_frames > 0) end.frame = std::min(end.frame.value_or(o.max_frames), o.max_frames);
+  const bool show_once =
+      o.program_args.empty() || (o.program_args.size() == 1 && o.program_args[0] == "-nogus");
+  if (!end.time_ns && !end.frame && show_once) end.time_ns = kShowNs;
+  return end;
+}
+
+std::unique_ptr<VideoEncoder> video_encoder(const RecorderOptions& o) {
+  if (o.video.empty()) return nullptr;
+  VideoSettings settings;
+  settings.path = o.video;
+  settings.wav_path = o.wav;
+  settings.format = video_format(o.video, o.lossless);
+  settings.size = o.video_size;
+  if (!settings.size && !settings.format->own_size) settings.size = VideoEncoder::kDefaultSize;
+  settings.every_retrace = o.every_retrace;
+  settings.clip = !o.from.from_power_on();
+  return std::make_unique<VideoEncoder>(settings);
+}
+
 }  // namespace
 
 HeadlessHost::HeadlessHost(const RecorderOptions& options, pc::Console& console)
-    : options_(options), console_(console) {
+    : options_(options),
+      console_(console),
+      frame_scaler_(options.frame_size, PictureScaler::Unsized::own_size),
+      progress_(expected_end(options)) {
+  // The video first: what ffmpeg lacks is said before any file is written.
+  video_ = video_encoder(options);
   if (!options.stdout_file.empty()) stdout_file_.emplace(options.stdout_file);
   if (!options.hash_log.empty()) hash_log_.emplace(options.hash_log);
-  if (!options.video.empty()) video_ = std::make_unique<VideoEncoder>(options.video, options.wav);
   const std::string& wav_path = video_ ? video_->wav_path() : options.wav;
   if (!wav_path.empty()) wav_ = std::make_unique<WavWriter>(wav_path, kCardRate, 2);
 }
@@ -73,7 +112,7 @@ void HeadlessHost::on_frame(const pc::FrameInfo& info, const pc::Frame& frame) {
   }
   const bool png = (options_.png_frames && options_.png_frames->contains(info.number)) ||
                    (options_.every > 0 && info.number % options_.every == 0);
-  if (png) write_png(path(frame_name(info.number, "png")), frame);
+  if (png) write_png(path(frame_name(info.number, "png")), frame_scaler_.scale(frame));
   if (options_.text_frames && options_.text_frames->contains(info.number)) {
     if (const auto text = console_.text_screen())
       write_file(path(frame_name(info.number, "txt")), text_dump(*text));
@@ -88,17 +127,17 @@ void HeadlessHost::on_refresh(const pc::FrameInfo& info, const pc::Frame& frame)
 }
 
 void HeadlessHost::show(const pc::FrameInfo& info, const pc::Frame& frame) {
-  if (!video_) return;
-  // A part of a run begins with the first video frame at its first picture.
-  if (!video_started_ && !options_.from.from_power_on()) video_->start_at(info.time_ns);
-  video_started_ = true;
-  // Each video frame shows the first picture of the monitor at or after its time.
-  video_->advance(info.time_ns, frame);
+  if (!shown_ && !options_.from.from_power_on()) clip_start_ns_ = info.time_ns;
+  shown_ = true;
+  last_picture_ns_ = info.time_ns;
+  last_period_ns_ = console_.refresh_period_ns();
+  if (options_.to && reached(*options_.to, info)) clip_ended_ = true;
+  if (video_) video_->show(info.time_ns, frame, last_period_ns_);
 }
 
 void HeadlessHost::on_time(int64_t elapsed_ns) {
   elapsed_ns_ = elapsed_ns;
-  progress_.update(frames_, elapsed_ns);
+  progress_.update(frames_, elapsed_ns, clip_start_ns_);
 }
 
 void HeadlessHost::on_sound(const pc::Sound& sound) {
@@ -115,6 +154,7 @@ void HeadlessHost::on_stdout(std::string_view bytes) {
 std::optional<int> HeadlessHost::stop_request() {
   if (const auto sig = signal_exit_code()) return sig;
   if (options_.max_frames > 0 && frames_ >= options_.max_frames) return 0;
+  if (clip_ended_) return 0;
   return std::nullopt;
 }
 
@@ -123,15 +163,17 @@ bool HeadlessHost::finish(int stop_signals) {
   if (stdout_file_) stdout_file_->close();
   if (hash_log_) hash_log_->close();
   if (wav_) wav_->finish();
-  // A run that showed nothing and played nothing (the help, a start-up failure) has no
-  // sound to keep, as it has no video.
-  if (frames_ == 0 && wav_ && wav_->silent() && !options_.wav.empty()) {
+  if (!shown_ && !options_.from.from_power_on() && console_.frames() > 0) {
+    nothing_of_the_clip();
+  } else if (frames_ == 0 && wav_ && wav_->silent() && !options_.wav.empty()) {
+    // A run that showed nothing and played nothing (the help, a start-up failure) has no
+    // sound to keep, as it has no video.
     remove_regular_file(options_.wav);
     message("no WAV written to " + options_.wav +
             ": the program ended before its first frame without a sound");
   }
   if (options_.final_screen) {
-    write_png(path("final.png"), console_.picture());
+    write_png(path("final.png"), frame_scaler_.scale(console_.picture()));
     if (const auto text = console_.text_screen()) write_file(path("final.txt"), text_dump(*text));
   }
   if (!text_in_graphics_.empty())
@@ -141,35 +183,58 @@ bool HeadlessHost::finish(int stop_signals) {
   for (const char* option : lists) {
     const auto& set = option == lists[0] ? options_.png_frames : options_.text_frames;
     if (!set) continue;
-    const FrameSet missing = set->after(frames_);
+    const uint64_t last = console_.frames();
+    const FrameSet missing = set->after(last);
     if (!missing.empty())
       message(std::string(option) + ": frame " + missing.text() + " not reached: the run ended " +
-              (frames_ > 0 ? "after frame " + std::to_string(frames_) : "before its first frame"));
+              (last > 0 ? "after frame " + std::to_string(last) : "before its first frame"));
   }
   const bool complete = !video_ || finish_video(stop_signals);
+  // A run brought past its frames to a clip's start showed them, if not to the recorder.
+  if (console_.frames() > 0) screen_text_.frame_shown();
   OutputFile out = OutputFile::standard_output();
   screen_text_.finish(out);
   return complete;
 }
 
 bool HeadlessHost::finish_video(int stop_signals) {
-  if (frames_ == 0) {
+  if (!shown_) {
+    const bool clip = !options_.from.from_power_on() && console_.frames() > 0;
     video_.reset();
-    message("no video written to " + options_.video + ": the program ended before its first frame");
+    if (!clip)
+      message("no video written to " + options_.video +
+              ": the program ended before its first frame");
     return true;
   }
-  // A whole show ends on its end screen; a stop from outside ends the video where it came.
-  if (!signal_exit_code() && options_.hold_s > 0) {
-    const int64_t end = elapsed_ns_ + int64_t(options_.hold_s) * 1'000'000'000;
-    video_->advance(end, console_.picture());
+  // The last picture stays on the monitor for its refresh. A whole show ends on its end
+  // screen, held; a stop from outside or the clip's end ends the video there.
+  int64_t end = last_picture_ns_ + std::llround(last_period_ns_);
+  if (!signal_exit_code() && !clip_ended_ && options_.hold_s > 0) {
+    end = elapsed_ns_ + int64_t(options_.hold_s) * 1'000'000'000;
+    video_->hold(console_.picture(), elapsed_ns_, end, console_.refresh_period_ns());
   }
   progress_.say("encoding the video");
-  const bool written = video_->finish(stop_signals);
+  const bool written = video_->finish(end, stop_signals);
   progress_.clear();
+  if (written) message("wrote " + video_->summary());
   video_.reset();
   if (!written)
     message("no video written to " + options_.video + ": stopped by a signal while encoding it");
   return written;
+}
+
+void HeadlessHost::nothing_of_the_clip() {
+  std::string removed;
+  for (const std::string* file : {&options_.video, &options_.wav, &options_.hash_log}) {
+    if (file->empty()) continue;
+    if (file != &options_.video) remove_regular_file(*file);
+    removed += (removed.empty() ? "" : ", ") + *file;
+  }
+  char end[96];
+  std::snprintf(end, sizeof end, "the run ended at %.3f s, after frame %" PRIu64,
+                double(console_.elapsed_ns()) / 1e9, console_.frames());
+  message("--from " + options_.from_text + ": " + end + ", before the clip's start" +
+          (removed.empty() ? "" : ": nothing written to " + removed));
 }
 
 }  // namespace host

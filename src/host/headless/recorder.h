@@ -12,6 +12,7 @@
 #include "host/common/output_file.h"
 #include "host/common/screen_text.h"
 #include "host/headless/frame_set.h"
+#include "host/headless/picture_scaler.h"
 #include "host/headless/progress.h"
 #include "host/headless/recorder_options.h"
 #include "host/headless/video_encoder.h"
@@ -44,10 +45,13 @@ class HeadlessHost final : public pc::Host {
  private:
   std::string path(const std::string& name) const;
   void message(const std::string& text);
-  // Every picture the monitor shows goes into the video.
+  // Every picture the monitor shows goes into the video; the clip ends at the first one
+  // from --to on.
   void show(const pc::FrameInfo& info, const pc::Frame& frame);
   // The video's last part: the final screen held, then the encoding; false when interrupted.
   bool finish_video(int stop_signals);
+  // A clip whose start the run did not reach: no file of it is kept, and a line says so.
+  void nothing_of_the_clip();
 
   const RecorderOptions& options_;
   pc::Console& console_;
@@ -56,10 +60,15 @@ class HeadlessHost final : public pc::Host {
   ScreenText screen_text_;
   uint64_t frames_ = 0;
   int64_t elapsed_ns_ = 0;
-  FrameSet text_in_graphics_;  // --text frames that had no text screen
+  bool shown_ = false;         // a picture reached the host
+  int64_t clip_start_ns_ = 0;  // time 0 of the outputs: power-on, or the clip's first picture
+  int64_t last_picture_ns_ = 0;
+  double last_period_ns_ = 0;
+  bool clip_ended_ = false;     // --to was reached
+  PictureScaler frame_scaler_;  // the PNG frames at their size
+  FrameSet text_in_graphics_;   // --text frames that had no text screen
   // Declared before the WAV, which is closed before the video removes a temporary one.
   std::unique_ptr<VideoEncoder> video_;
-  bool video_started_ = false;
   // The card's sound, in step with the virtual clock, into the WAV or into nothing.
   std::unique_ptr<WavWriter> wav_;
   Progress progress_;

@@ -6,7 +6,8 @@
 
 #include "host/common/moment.h"
 #include "host/common/numbers.h"
-#include "host/headless/video_encoder.h"
+#include "host/headless/picture_size.h"
+#include "host/headless/video_format.h"
 
 namespace host {
 
@@ -36,6 +37,24 @@ bool count_from_1(const std::string& value, uint64_t& out, std::string& error, c
   return out > 0;
 }
 
+bool size(const std::string& value, std::optional<Size>& out, std::string& error,
+          const char* option) {
+  out = parse_picture_size(value);
+  if (!out)
+    error = std::string("bad size for ") + option + ": '" + value + "' (WIDTHxHEIGHT from 1 to " +
+            std::to_string(kMaxPictureSide) + ", or 720p, 1080p, 4k)";
+  return out.has_value();
+}
+
+bool moment(const std::string& value, StartAt& out, std::string& error, const char* option) {
+  const auto at = parse_moment(value);
+  if (!at)
+    error =
+        std::string("bad value for ") + option + ": '" + value + "' (seconds, or f and a frame)";
+  if (at) out = *at;
+  return at.has_value();
+}
+
 bool frames(const std::string& value, std::optional<FrameSet>& out, std::string& error,
             const char* option) {
   out = FrameSet::parse(value);
@@ -61,6 +80,12 @@ const std::array kOptions = {
     OptionSpec{"--frames", "LIST", "PNG of these frames (like 1,5,100-120): DIR/frame-NNNNN.png",
                [](RecorderOptions& o, const std::string& v, std::string& e) {
                  return frames(v, o.png_frames, e, "--frames");
+               }},
+    OptionSpec{"--frame-size", "SIZE",
+               "the PNG frames (and final screen) at a size as --video-size takes it\n"
+               "(default: the mode's own)",
+               [](RecorderOptions& o, const std::string& v, std::string& e) {
+                 return size(v, o.frame_size, e, "--frame-size");
                }},
     OptionSpec{"--every", "K", "PNG of every K-th frame: DIR/frame-NNNNN.png",
                [](RecorderOptions& o, const std::string& v, std::string& e) {
@@ -91,17 +116,35 @@ const std::array kOptions = {
                  return true;
                }},
     OptionSpec{"--video", "FILE",
-               "picture and sound at 960x720, 60 frames/s, H.264 and AAC through\n"
-               "ffmpeg; FILE ends in .mp4, .mkv, .mov or .m4v",
-               [](RecorderOptions& o, const std::string& v, std::string& e) {
+               "picture and sound through ffmpeg, the kind by FILE's ending: .mp4,\n"
+               ".mov, .m4v, .mkv (H.264 and AAC), .webm (VP9 and Opus), .gif (no sound)",
+               [](RecorderOptions& o, const std::string& v, std::string&) {
                  o.video = v;
-                 if (!VideoEncoder::known_container(v))
-                   e = "--video " + v + ": the name must end in " + VideoEncoder::containers();
+                 return true;
+               }},
+    OptionSpec{
+        "--lossless", nullptr, "a lossless .mkv video: FFV1 in RGB and FLAC",
+        [](RecorderOptions& o, const std::string&, std::string&) { return o.lossless = true; }},
+    OptionSpec{"--video-size", "SIZE",
+               "WIDTHxHEIGHT or 720p, 1080p, 4k (960x720, 1440x1080, 2880x2160): the\n"
+               "4:3 picture in the middle, scaled as the window scales it (default\n"
+               "720p; a GIF: the mode's own size)",
+               [](RecorderOptions& o, const std::string& v, std::string& e) {
+                 return size(v, o.video_size, e, "--video-size");
+               }},
+    OptionSpec{"--fps", "RATE",
+               "60: each video frame is the picture on the monitor at its time (a GIF\n"
+               "50); native: every retrace is a frame at its own time, 70.086 or 59.94\n"
+               "a second by mode (default 60)",
+               [](RecorderOptions& o, const std::string& v, std::string& e) {
+                 if (v != "60" && v != "native")
+                   e = "bad value for --fps: '" + v + "' (60 or native)";
+                 o.every_retrace = v == "native";
                  return e.empty();
                }},
     OptionSpec{"--hold", "SECONDS",
                "the video keeps the final screen this long after the program's end\n"
-               "(default 3; not after a stop signal)",
+               "(default 3; not after a stop signal or --to)",
                [](RecorderOptions& o, const std::string& v, std::string& e) {
                  if (!count(v, o.hold_s, e, "--hold")) return false;
                  if (o.hold_s > kMaxHoldS)
@@ -125,14 +168,21 @@ const std::array kOptions = {
                  return true;
                }},
     OptionSpec{"--from", "T",
-               "begin the outputs at T, seconds since power-on (12.5) or a frame\n"
-               "(f1234): the run goes there first as fast as it can, composing and\n"
-               "writing nothing, so the outputs hold what the whole run has from T on",
+               "begin the outputs at the first retrace from T on, seconds since\n"
+               "power-on (12.5) or a frame (f1234): the run goes there first as fast as\n"
+               "it can, composing and writing nothing, so the outputs hold what the\n"
+               "whole run has from there on",
                [](RecorderOptions& o, const std::string& v, std::string& e) {
-                 const auto from = parse_moment(v);
-                 if (!from) e = "bad value for --from: '" + v + "' (seconds, or f and a frame)";
-                 if (from) o.from = *from;
-                 return from.has_value();
+                 o.from_text = v;
+                 return moment(v, o.from, e, "--from");
+               }},
+    OptionSpec{"--to", "T",
+               "end the run (exit code 0) and the outputs at the first retrace from T\n"
+               "on, as --from takes it; the video holds no final screen then",
+               [](RecorderOptions& o, const std::string& v, std::string& e) {
+                 o.to_text = v;
+                 o.to.emplace();
+                 return moment(v, *o.to, e, "--to");
                }},
     OptionSpec{"--max-frames", "N", "end the program after frame N (exit code 0)",
                [](RecorderOptions& o, const std::string& v, std::string& e) {
@@ -143,6 +193,32 @@ const std::array kOptions = {
                  return o.settings.no_fpu = true;
                }},
 };
+
+// Whether a clip would end before it begins, as far as that is known before the run: both
+// moments frames, or both seconds.
+bool past(const StartAt& from, const StartAt& to) {
+  if (from.frame > 0 && to.frame > 0) return from.frame > to.frame;
+  return from.frame == 0 && to.frame == 0 && from.time_ns > to.time_ns;
+}
+
+// Options that each are fine but do not go together; empty when they do.
+std::string mismatch(const RecorderOptions& o) {
+  if (o.to && past(o.from, *o.to)) return "--from " + o.from_text + " is past --to " + o.to_text;
+  if (o.video.empty()) return {};
+  const VideoFormat* format = video_format(o.video, o.lossless);
+  if (format == nullptr && o.lossless && video_format(o.video, false) != nullptr)
+    return "--lossless: only a .mkv video can be lossless";
+  if (format == nullptr)
+    return "--video " + o.video + ": the name must end in " + video_extensions();
+  if (o.every_retrace && !format->every_retrace)
+    return std::string("--fps native: a ") + format->picture +
+           " shows a frame for 2/100 s at the least, longer than a retrace (--fps 60 makes "
+           "50 frames a second)";
+  if (o.video_size && format->yuv420 && (o.video_size->w % 2 != 0 || o.video_size->h % 2 != 0))
+    return "--video-size " + std::to_string(o.video_size->w) + "x" +
+           std::to_string(o.video_size->h) + ": " + format->picture + " takes even sizes only";
+  return {};
+}
 
 const OptionSpec* find_option(const std::string& name) {
   for (const OptionSpec& spec : kOptions)
@@ -173,7 +249,8 @@ std::string recorder_usage() {
   line("--help", "this text");
   usage +=
       "Exit code: the program's; 64 for a bad option or setting, 70 when the recorder cannot\n"
-      "do its part (a file it cannot write), 128 + the signal after SIGINT, SIGTERM or SIGHUP.\n";
+      "do its part (a file it cannot write, a video this ffmpeg cannot make), 128 + the signal\n"
+      "after SIGINT, SIGTERM or SIGHUP.\n";
   return usage;
 }
 
@@ -209,6 +286,7 @@ ParsedCommandLine parse_recorder_args(const std::vector<std::string>& args) {
     spec->apply(o, value, parsed.error);
   }
   if (parsed.error.empty()) parsed.error = env.error;
+  if (parsed.error.empty()) parsed.error = mismatch(o);
   if (parsed.error.empty()) parsed.options = std::move(o);
   return parsed;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/common/run.h"
+#include "host/common/scale_plan.h"
 #include "host/common/settings.h"
 #include "host/headless/frame_set.h"
 
@@ -23,13 +24,19 @@ struct RecorderOptions {
   bool final_screen = false;
   std::string stdout_file;
   std::string hash_log;
-  std::string wav;      // the sound card's output
-  std::string video;    // picture and sound, through ffmpeg
+  std::string wav;    // the sound card's output
+  std::string video;  // picture and sound, through ffmpeg
+  bool lossless = false;
+  std::optional<Size> video_size;  // nothing: the format's own choice
+  std::optional<Size> frame_size;  // of the PNG frames; nothing: the mode's own size
+  bool every_retrace = false;      // --fps native: a video frame at every retrace
   uint64_t hold_s = 3;  // the video keeps the final screen this long after the program's end
   std::vector<uint64_t> key_at;
-  uint64_t max_frames = 0;  // 0: no limit (the option takes 1 or more)
-  StartAt from;             // the outputs begin here; the run is replayed up to it
-  Settings settings;        // KORB_* from the environment, then the options that set them
+  uint64_t max_frames = 0;         // 0: no limit (the option takes 1 or more)
+  StartAt from;                    // the outputs begin here; the run is replayed up to it
+  std::optional<StartAt> to;       // the run ends at the first retrace from here on
+  std::string from_text, to_text;  // as given, for messages
+  Settings settings;               // KORB_* from the environment, then the options that set them
   std::vector<std::string> program_args;
 };
 

@@ -61,7 +61,8 @@ std::optional<std::string> find_program(const std::string& name) {
   if (getppid() != parent) _exit(127);  // the recorder ended before the line above
   setpgid(0, 0);
   for (const int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) std::signal(sig, SIG_DFL);
-  if (dup2(input, STDIN_FILENO) >= 0 && dup2(errors, STDERR_FILENO) >= 0)
+  if (dup2(input, STDIN_FILENO) >= 0 && dup2(errors, STDOUT_FILENO) >= 0 &&
+      dup2(errors, STDERR_FILENO) >= 0)
     execve(file, argv, environ);
   const int error = errno;
   [[maybe_unused]] const ssize_t ignored = ::write(report, &error, sizeof error);
@@ -163,13 +164,18 @@ std::optional<int> Child::finish(int stop_signals) {
   }
 }
 
-std::string Child::last_error_line() const {
+std::string Child::output() const {
   std::FILE* f = errors_.get();
   if (f == nullptr || std::fflush(f) != 0 || std::fseek(f, 0, SEEK_SET) != 0) return {};
   std::string text;
   char buffer[4096];
   size_t n = 0;
   while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+  return text;
+}
+
+std::string Child::last_error_line() const {
+  std::string text = output();
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   const size_t start = text.find_last_of('\n');
   return start == std::string::npos ? text : text.substr(start + 1);

@@ -2,7 +2,8 @@
 // names cannot change what the command does. The child gets a process group of its own: a
 // Ctrl-C in the terminal reaches only the recorder, which decides what becomes of the
 // child; and it dies with the recorder, however that ends (SIGKILL too), so no encoder is
-// left running. Its standard error goes to an unnamed temporary file, read when it failed.
+// left running. Its standard output and error go to an unnamed temporary file, read when it
+// failed or for what it tells.
 #pragma once
 
 #include <cstddef>
@@ -30,7 +31,9 @@ class Child {
   // by itself), or nothing (the child killed) as soon as more stop signals have come than
   // stop_signals, the count the caller saw when the work was still to be kept.
   std::optional<int> finish(int stop_signals);
-  // The last line the child wrote to its standard error.
+  // What the child wrote to its standard output and error.
+  std::string output() const;
+  // The last line of it.
   std::string last_error_line() const;
 
  private:

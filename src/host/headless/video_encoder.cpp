@@ -4,20 +4,27 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
+#include <cinttypes>
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
 
 #include "host/common/errors.h"
 #include "host/common/output_file.h"
+#include "host/headless/yuv.h"
 
 namespace host {
 
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr int64_t kNsPerS = 1'000'000'000;
+// With every retrace, the picture is encoded at this rate before each frame gets its time:
+// the most common refresh of the VGA, close to the rates the encoders plan for.
+constexpr const char* kRetraceRate = "70086/1000";
+constexpr const char* kRetraceRateValue = "70.086";
 
 // Absolute paths, so that no file name can be taken for an option of ffmpeg.
 std::string absolute(const std::string& path) {
@@ -32,11 +39,8 @@ std::vector<std::string> ffmpeg(std::initializer_list<std::string> args) {
   return argv;
 }
 
-std::string lower_extension(const std::string& path) {
-  std::string ext = fs::path(path).extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return std::tolower(c); });
-  return ext;
+void append(std::vector<std::string>& to, const std::vector<std::string>& args) {
+  to.insert(to.end(), args.begin(), args.end());
 }
 
 // errno of why a file cannot be created at path, or 0 when it can.
@@ -56,34 +60,98 @@ void replace_all(std::string& text, const std::string& from, const std::string& 
     text.replace(at, from.size(), to);
 }
 
-}  // namespace
-
-bool VideoEncoder::known_container(const std::string& path) {
-  const std::string ext = lower_extension(path);
-  return ext == ".mp4" || ext == ".mkv" || ext == ".mov" || ext == ".m4v";
+RowSpan joined(RowSpan a, RowSpan b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  return {std::min(a.first, b.first), std::max(a.end, b.end)};
 }
 
-VideoEncoder::VideoEncoder(const std::string& path, const std::string& wav_path)
-    : user_path_(path),
-      path_(absolute(path)),
-      picture_path_(path_ + ".picture.mkv"),
-      partial_path_(path_ + ".partial" + fs::path(path).extension().string()),
-      wav_path_(wav_path.empty() ? path + ".sound.wav" : wav_path),
-      temporary_wav_(wav_path.empty()) {
-  if (const int error = cannot_create(path_)) throw HostError(OutputFile::failure(path, error));
+std::string number(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
+}
+
+// An expression of ffmpeg's setts filter that gives each frame of the picture file, found by
+// its timestamp `ts` (PTS or DTS) at the rate it was encoded at, the time of its stretch, in
+// the file's time base TB; of each stretch its `what` (the frame's time or its length, in
+// ns). The stretches are searched by halves, so that hours of a run stay a short expression.
+// Commas are escaped for the filter's option string.
+std::string retrace_expression(const std::vector<VideoTimeline::Stretch>& stretches,
+                               const std::string& ts, bool length) {
+  const auto search = [&](auto& self, size_t first, size_t end) -> std::string {
+    std::string text;
+    if (end - first == 1) {
+      const VideoTimeline::Stretch& s = stretches[first];
+      if (length) return number(s.period_ns);
+      text += "(";
+      text += std::to_string(s.time_ns);
+      text += "+(ld(0)-";
+      text += std::to_string(s.first_frame);
+      text += ")*";
+      text += number(s.period_ns);
+      text += ")";
+      return text;
+    }
+    const size_t middle = first + (end - first) / 2;
+    text += "if(lt(ld(0)\\,";
+    text += std::to_string(stretches[middle].first_frame);
+    text += ")\\,";
+    text += self(self, first, middle);
+    text += "\\,";
+    text += self(self, middle, end);
+    text += ")";
+    return text;
+  };
+  std::string text = "round((st(0\\,round((";
+  text += ts;
+  text += "-STARTPTS)*TB*";
+  text += kRetraceRateValue;
+  text += "))*0+";
+  text += search(search, 0, stretches.size());
+  text += ")/(TB*";
+  text += std::to_string(kNsPerS);
+  text += "))";
+  return text;
+}
+
+std::string megabytes(const std::string& path) {
+  std::error_code ec;
+  const auto bytes = fs::file_size(path, ec);
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f MB", ec ? 0.0 : double(bytes) / 1e6);
+  return text;
+}
+
+}  // namespace
+
+VideoEncoder::VideoEncoder(const VideoSettings& settings)
+    : settings_(settings),
+      format_(*settings.format),
+      path_(absolute(settings.path)),
+      picture_path_(path_ + ".picture." +
+                    (std::string(format_.picture_muxer) == "mp4" ? "mp4" : "mov")),
+      partial_path_(path_ + ".partial" + fs::path(settings.path).extension().string()),
+      wav_path_(format_.sound && settings.wav_path.empty() ? settings.path + ".sound.wav"
+                                                           : settings.wav_path),
+      temporary_wav_(format_.sound && settings.wav_path.empty()),
+      timeline_(settings.every_retrace ? 0 : format_.rate),
+      scaler_(settings.size, PictureScaler::Unsized::first_size) {
+  const std::string& user = settings.path;
+  if (const int error = cannot_create(path_)) throw HostError(OutputFile::failure(user, error));
   if (!program_in_path("ffmpeg"))
-    throw HostError("cannot write " + path + ": the ffmpeg program is not installed");
-  const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
+    throw HostError("cannot write " + user + ": the ffmpeg program is not installed");
+  std::vector<std::string> missing;
   try {
-    ffmpeg_ = std::make_unique<Child>(
-        ffmpeg({"-f", "rawvideo", "-pix_fmt", "rgba", "-s", size, "-framerate",
-                std::to_string(kFps), "-i", "-", "-c:v", "libx264", "-preset", "veryfast", "-crf",
-                "18", "-pix_fmt", "yuv420p", picture_path_}),
-        true);
+    missing = missing_in_ffmpeg(format_, settings.every_retrace);
   } catch (const HostError& e) {
-    throw HostError("cannot write " + path + ": " + e.what());
+    throw HostError("cannot write " + user + ": " + e.what());
   }
-  scaled_.resize(size_t(kWidth) * kHeight * 4);
+  if (!missing.empty()) {
+    std::string list;
+    for (size_t i = 0; i < missing.size(); ++i) list += (i == 0 ? "" : ", ") + missing[i];
+    throw HostError("cannot write " + user + ": this ffmpeg has no " + list);
+  }
 }
 
 VideoEncoder::~VideoEncoder() {
@@ -95,62 +163,92 @@ VideoEncoder::~VideoEncoder() {
 }
 
 void VideoEncoder::fail(const std::string& what, const Child* child) const {
-  std::string message = "cannot write " + user_path_ + ": " + what;
+  std::string message = "cannot write " + settings_.path + ": " + what;
   if (child != nullptr) {
     std::string said = child->last_error_line();
     for (const std::string* temporary : {&picture_path_, &partial_path_, &path_})
-      replace_all(said, *temporary, user_path_);
+      replace_all(said, *temporary, settings_.path);
     if (!said.empty()) message += " (ffmpeg: " + said + ")";
   }
   throw HostError(message);
 }
 
-void VideoEncoder::scale(const pc::Frame& picture) {
-  if (picture.width != map_w_ || picture.height != map_h_) {
-    map_w_ = picture.width;
-    map_h_ = picture.height;
-    x_map_.resize(kWidth);
-    y_map_.resize(kHeight);
-    for (int x = 0; x < kWidth; ++x) x_map_[x] = x * map_w_ / kWidth;
-    for (int y = 0; y < kHeight; ++y) y_map_[y] = y * map_h_ / kHeight;
+void VideoEncoder::start(Size size) {
+  std::vector<std::string> argv =
+      ffmpeg({"-f", "rawvideo", "-pix_fmt", format_.yuv420 ? "yuv420p" : "rgb0", "-s",
+              std::to_string(size.w) + "x" + std::to_string(size.h), "-framerate",
+              settings_.every_retrace ? kRetraceRate : std::to_string(format_.rate), "-i", "-"});
+  append(argv, format_.picture_args);
+  // The file's own resolution of time, so that the timestamps set at the mux are kept as set.
+  if (settings_.every_retrace)
+    append(argv, {"-video_track_timescale", std::to_string(format_.ticks_per_second)});
+  append(argv, {"-f", format_.picture_muxer, picture_path_});
+  try {
+    ffmpeg_ = std::make_unique<Child>(argv, true);
+  } catch (const HostError& e) {
+    fail(e.what(), nullptr);
   }
-  auto* dst = reinterpret_cast<uint32_t*>(scaled_.data());
-  const auto* src = reinterpret_cast<const uint32_t*>(picture.rgba.data());
-  for (int y = 0; y < kHeight; ++y) {
-    const uint32_t* row = src + size_t(y_map_[y]) * map_w_;
-    for (int x = 0; x < kWidth; ++x) *dst++ = row[x_map_[x]];
-  }
+  started_ = true;
 }
 
-void VideoEncoder::start_at(int64_t start_ns) {
-  // Frame k is at k / kFps seconds.
-  written_ = (start_ns * kFps + 999'999'999) / 1'000'000'000;
+void VideoEncoder::show(int64_t time_ns, const pc::Frame& picture, double period_ns) {
+  if (!seen_) {
+    seen_ = true;
+    if (settings_.clip) timeline_.start_at(time_ns);
+  }
+  write_held(timeline_.show(time_ns, period_ns));
+  unscaled_ = joined(unscaled_, held_.take(picture));
 }
 
-void VideoEncoder::advance(int64_t now_ns, const pc::Frame& picture) {
-  // Frame k is at k / kFps seconds.
-  const int64_t due = now_ns * kFps / 1'000'000'000 + 1 - written_;
-  if (due <= 0 || !ffmpeg_) return;
-  scale(picture);
-  for (int64_t i = 0; i < due; ++i)
-    if (!ffmpeg_->write(scaled_.data(), scaled_.size())) {
+void VideoEncoder::hold(const pc::Frame& picture, int64_t time_ns, int64_t until_ns,
+                        double period_ns) {
+  const int64_t shown = timeline_.shown_at(time_ns, period_ns);
+  if (shown < until_ns) show(shown, picture, period_ns);
+}
+
+void VideoEncoder::write_held(uint64_t frames) {
+  if (frames == 0) return;
+  const pc::Frame& held = held_.frame();
+  if (!started_) start(scaler_.size().value_or(Size{held.width, held.height}));
+  if (!ffmpeg_) return;
+  const pc::Frame& scaled = scaler_.scale(held, unscaled_);
+  unscaled_ = {};
+  const std::vector<uint8_t>* bytes = &scaled.rgba;
+  if (format_.yuv420) {
+    to_yuv420(scaled, yuv_);
+    bytes = &yuv_;
+  }
+  for (uint64_t i = 0; i < frames; ++i)
+    if (!ffmpeg_->write(bytes->data(), bytes->size())) {
       ffmpeg_->finish(0);
       fail("ffmpeg stopped taking the picture", ffmpeg_.get());
     }
-  written_ += due;
 }
 
-bool VideoEncoder::finish(int stop_signals) {
+bool VideoEncoder::finish(int64_t end_ns, int stop_signals) {
+  write_held(timeline_.end(end_ns));
   if (!ffmpeg_) return false;
   const std::optional<int> picture = ffmpeg_->finish(stop_signals);
   if (!picture) return false;
   if (*picture != 0) fail("ffmpeg could not encode the picture", ffmpeg_.get());
   ffmpeg_.reset();
+
+  std::vector<std::string> argv = ffmpeg({"-i", picture_path_});
+  if (format_.sound) append(argv, {"-i", absolute(wav_path_), "-map", "0:v", "-map", "1:a"});
+  append(argv, {"-c:v", "copy"});
+  if (settings_.every_retrace) {
+    const auto& stretches = timeline_.stretches();
+    append(argv, {"-bsf:v", "setts=pts=" + retrace_expression(stretches, "PTS", false) +
+                                ":dts=" + retrace_expression(stretches, "DTS", false) +
+                                ":duration=" + retrace_expression(stretches, "PTS", true)});
+    if (format_.ticks_per_second == kNsPerS)
+      append(argv, {"-video_track_timescale", std::to_string(kNsPerS)});
+  }
+  if (format_.sound) append(argv, format_.sound_args);
+  append(argv, {"-f", format_.muxer, partial_path_});
   std::unique_ptr<Child> mux;
   try {
-    mux = std::make_unique<Child>(ffmpeg({"-i", picture_path_, "-i", absolute(wav_path_), "-c:v",
-                                          "copy", "-c:a", "aac", "-b:a", "192k", partial_path_}),
-                                  false);
+    mux = std::make_unique<Child>(argv, false);
   } catch (const HostError& e) {
     fail(e.what(), nullptr);
   }
@@ -161,6 +259,16 @@ bool VideoEncoder::finish(int stop_signals) {
   fs::rename(partial_path_, path_, ec);
   if (ec) fail(ec.message(), nullptr);
   return true;
+}
+
+std::string VideoEncoder::summary() const {
+  const Size size = scaler_.size().value_or(Size{});
+  char length[32];
+  std::snprintf(length, sizeof length, "%.3f s", double(timeline_.duration_ns()) / 1e9);
+  return settings_.path + ": " + std::to_string(size.w) + "x" + std::to_string(size.h) + ", " +
+         format_.picture + (format_.sound ? std::string(" and ") + format_.sound : "") + ", " +
+         timeline_.rates() + " frames/s" + (settings_.every_retrace ? " (every retrace)" : "") +
+         ", " + std::to_string(timeline_.frames()) + " frames, " + length + ", " + megabytes(path_);
 }
 
 }  // namespace host

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/common/keys.h"
+#include "host/common/shown_picture.h"
 #include "host/window/layout.h"
 #include "host/window/window_options.h"
 #include "pc/host.h"

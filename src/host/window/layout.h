@@ -1,41 +1,19 @@
-// The window's size and where and how the picture goes in it, free of SDL so it can be
-// checked alone.
+// The window's size and where it goes on the desktop, free of SDL so it can be checked
+// alone; how the picture goes in it is the plan that every host shares.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <optional>
 
-#include "host/common/shown_picture.h"
+#include "host/common/scale_plan.h"
 
 namespace host {
-
-struct Rect {
-  int x = 0, y = 0, w = 0, h = 0;
-  bool operator==(const Rect&) const = default;
-};
-
-struct Size {
-  int w = 0, h = 0;
-  bool operator==(const Size&) const = default;
-};
 
 // What a window manager adds around a window's picture (title bar, frame).
 struct Borders {
   int top = 0, left = 0, bottom = 0, right = 0;
 };
-
-// The largest 4:3 rectangle centred in an output of width x height: every mode filled the
-// same 4:3 monitor, whatever its pixel count.
-constexpr Rect fit_4_3(int width, int height) {
-  if (width <= 0 || height <= 0) return {};
-  if (int64_t(width) * 3 > int64_t(height) * 4) {
-    const int w = int((int64_t(height) * 4 + 1) / 3);
-    return {(width - w) / 2, 0, w, height};
-  }
-  const int h = int((int64_t(width) * 3 + 2) / 4);
-  return {0, (height - h) / 2, width, h};
-}
 
 // The window's size when none is asked for: the largest exact 4:3 size (4k x 3k) whose
 // window, borders included, fits the desktop's usable area.
@@ -72,29 +50,6 @@ constexpr Rect centred_window(const Rect& usable, const Size& size, const Border
   const int outer_h = size.h + borders.top + borders.bottom;
   return {usable.x + std::max(0, (usable.w - outer_w) / 2) + borders.left,
           usable.y + std::max(0, (usable.h - outer_h) / 2) + borders.top, size.w, size.h};
-}
-
-// How a picture of one mode is scaled into an output. The picture fills the 4:3 rectangle
-// (its pixels are as wide as the mode makes them, as on the monitor), scaled per axis by
-// nearest neighbour to a whole multiple of its size, at or above the rectangle's size; a
-// linear step then brings that to the rectangle's size where it is not a whole multiple
-// itself (sharp-bilinear: each edge between two pixels blends at most one output pixel).
-struct ScalePlan {
-  Rect dest;                       // the 4:3 rectangle in the output
-  int factor_x = 1, factor_y = 1;  // the whole multiples of the nearest-neighbour step
-  bool smooth = false;             // the linear step is needed: dest is not factor x size
-
-  Size prescaled(int width, int height) const { return {width * factor_x, height * factor_y}; }
-};
-
-constexpr ScalePlan plan_scale(int width, int height, int out_width, int out_height) {
-  ScalePlan plan;
-  plan.dest = fit_4_3(out_width, out_height);
-  if (width <= 0 || height <= 0 || plan.dest.w <= 0) return plan;
-  plan.factor_x = std::max(1, (plan.dest.w + width - 1) / width);
-  plan.factor_y = std::max(1, (plan.dest.h + height - 1) / height);
-  plan.smooth = plan.factor_x * width != plan.dest.w || plan.factor_y * height != plan.dest.h;
-  return plan;
 }
 
 }  // namespace host

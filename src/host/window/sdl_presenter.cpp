@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/common/errors.h"
-#include "host/window/scaler.h"
+#include "host/common/scaler.h"
 
 namespace host {
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "host/common/shown_picture.h"
 #include "host/window/layout.h"
 #include "host/window/window_options.h"
 #include "pc/host.h"

@@ -1,4 +1,4 @@
-#include "host/window/scaler.h"
+#include "host/common/scaler.h"
 
 #include <algorithm>
 #include <cstring>

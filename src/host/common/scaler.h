@@ -1,12 +1,14 @@
-// Sharp-bilinear scaling on the CPU, for displays without a GPU: the same picture that a GPU
-// makes from a plan (nearest neighbour to whole multiples, then linear sampling), written
-// straight into a window's 32-bit pixels. Free of SDL so it can be checked alone.
+// Sharp-bilinear scaling on the CPU: the same picture that a GPU makes from a plan (nearest
+// neighbour to whole multiples, then linear sampling), written straight into 32-bit pixels,
+// a window's where there is no GPU, or the recorder's frames and video. Free of SDL so it can
+// be checked alone.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "host/window/layout.h"
+#include "host/common/scale_plan.h"
+#include "host/common/shown_picture.h"
 #include "pc/host.h"
 
 namespace host {
