@@ -9,6 +9,7 @@
 #include "host/common/run.h"
 #include "host/common/settings.h"
 #include "host/headless/frame_set.h"
+#include "inspect/view.h"
 
 namespace host {
 
@@ -27,9 +28,10 @@ struct RecorderOptions {
   std::string video;    // picture and sound, through ffmpeg
   uint64_t hold_s = 3;  // the video keeps the final screen this long after the program's end
   std::vector<uint64_t> key_at;
-  uint64_t max_frames = 0;  // 0: no limit (the option takes 1 or more)
-  StartAt from;             // the outputs begin here; the run is replayed up to it
-  Settings settings;        // KORB_* from the environment, then the options that set them
+  uint64_t max_frames = 0;       // 0: no limit (the option takes 1 or more)
+  StartAt from;                  // the outputs begin here; the run is replayed up to it
+  inspect::Listening listening;  // the music's channels in the sound (--mute, --solo)
+  Settings settings;             // KORB_* from the environment, then the options that set them
   std::vector<std::string> program_args;
 };
 
