@@ -19,12 +19,15 @@ struct KeyAt {
 };
 
 struct ShowView {
-  std::string scene;        // "sphere", "dots", "bouncing balls", "logos"; none before a frame
-  int scene_number = 0;     // 1 to 4 in the show's order; 0 before the first frame
+  // "sphere", "dots", "bouncing balls", "logos", and "end screen" once the program ended
+  // after a new mode set; none before the first frame.
+  std::string scene;
+  int scene_number = 0;     // 1 to 4 in the show's order, 5 the end screen; 0 before a frame
   uint64_t frame = 0;       // retraces the program waited for, up to the one on screen
   int64_t time_ns = 0;      // virtual time of the retrace on screen, since power-on
   int64_t seed_ms = 0;      // where the virtual clock started: the run's seed
   std::vector<KeyAt> keys;  // every key pressed so far, the run's script's and the host's
+  bool ended = false;       // the program has ended
 };
 
 // The VGA.

@@ -9,13 +9,13 @@ namespace host {
 Canvas::Canvas(pc::Frame& frame, int width, int height, Rgb background) : frame_(frame) {
   frame_.width = width;
   frame_.height = height;
-  frame_.rgba.resize(size_t(width) * size_t(height) * 4);
-  for (size_t i = 0; i < frame_.rgba.size(); i += 4) {
-    frame_.rgba[i] = background.r;
-    frame_.rgba[i + 1] = background.g;
-    frame_.rgba[i + 2] = background.b;
-    frame_.rgba[i + 3] = 0xFF;
-  }
+  const size_t row = size_t(width) * 4;
+  frame_.rgba.resize(row * size_t(height));
+  if (frame_.rgba.empty()) return;
+  const uint8_t pixel[4] = {background.r, background.g, background.b, 0xFF};
+  for (size_t i = 0; i < row; i += 4) std::copy_n(pixel, 4, &frame_.rgba[i]);
+  for (size_t at = row; at < frame_.rgba.size(); at += row)
+    std::copy_n(frame_.rgba.begin(), row, frame_.rgba.begin() + long(at));
 }
 
 void Canvas::fill(int x, int y, int w, int h, Rgb colour) {

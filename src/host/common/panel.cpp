@@ -88,12 +88,15 @@ class PanelLayout {
   void show() {
     const inspect::ShowView& s = view_.show;
     int c = heading("SHOW");
-    const std::string scene = s.scene.empty()
-                                  ? std::string("before the first frame")
+    const std::string scene = s.scene.empty() ? std::string("before the first frame")
+                              : s.scene_number > 4
+                                  ? s.scene
                                   : format("%s (%d of 4)", s.scene.c_str(), s.scene_number);
     canvas_.text(c, row_, scene, kText);
     canvas_.text(kHalf, row_++,
-                 format("frame %" PRIu64 "  %.3f s", s.frame, double(s.time_ns) / 1e9), kText);
+                 format("frame %" PRIu64 "  %.3f s%s", s.frame, double(s.time_ns) / 1e9,
+                        s.ended ? "  ended" : ""),
+                 kText);
     c = canvas_.text(5, row_, format("seed %" PRId64, s.seed_ms), kText) + 2;
     c = canvas_.text(c, row_, format("keys %zu", s.keys.size()), kText);
     // The latest keys that fit.

@@ -266,6 +266,7 @@ int ProgramRunner::run(const Program& program, const RunScript& script, pc::Host
   }
   Session session(host, *look_, script, start, std::move(check_music));
   const int code = run_program(program.entry, session, config);
+  look_->log().end(pc::machine().bios.mode_sets());
   return code;
 }
 

@@ -31,9 +31,17 @@ void RunLog::key(uint64_t after_frame, uint16_t key) {
   keys_.push_back({after_frame, key});
 }
 
+void RunLog::end(uint32_t mode_sets) {
+  ended_ = true;
+  end_screen_ = scenes_ > 0 && mode_sets != mode_sets_;
+}
+
 inspect::ShowView RunLog::view() const {
   inspect::ShowView v;
-  if (scenes_ > 0) {
+  if (end_screen_) {
+    v.scene = "end screen";
+    v.scene_number = int(kScenes.size()) + 1;
+  } else if (scenes_ > 0) {
     const int scene = (scenes_ - 1) % int(kScenes.size());
     v.scene = kScenes[size_t(scene)];
     v.scene_number = scene + 1;
@@ -42,6 +50,7 @@ inspect::ShowView RunLog::view() const {
   v.time_ns = time_ns_;
   v.seed_ms = seed_ms_;
   v.keys = keys_;
+  v.ended = ended_;
   return v;
 }
 

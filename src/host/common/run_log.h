@@ -21,6 +21,9 @@ class RunLog {
   void refresh(const pc::FrameInfo& info);
   // A key into the keyboard buffer after frame `after_frame`.
   void key(uint64_t after_frame, uint16_t key);
+  // The program ended with `mode_sets` BIOS mode sets made: one after the last frame set
+  // the screen it leaves (the end screen).
+  void end(uint32_t mode_sets);
 
   inspect::ShowView view() const;
 
@@ -30,6 +33,8 @@ class RunLog {
   int64_t time_ns_ = 0;
   int scenes_ = 0;  // runs of frames so far
   uint32_t mode_sets_ = 0;
+  bool ended_ = false;
+  bool end_screen_ = false;
   std::vector<inspect::KeyAt> keys_;
 };
 
