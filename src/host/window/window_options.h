@@ -18,8 +18,8 @@ struct WindowOptions {
   // The emulated clock runs this many times as fast as the wall clock (fast forward); the
   // window then shows at most one picture per refresh period of the wall clock.
   int speed = 1;
-  int volume = 100;   // the sound's level, in percent of the card's
-  int audio_ms = 40;  // the sound kept queued ahead of the device
+  int volume = 100;    // the sound's level, in percent of the card's
+  int audio_ms = 40;   // the sound kept queued ahead of the device
 };
 
 }  // namespace host
