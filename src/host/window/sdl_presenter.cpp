@@ -45,6 +45,15 @@ bool on_gpu(SDL_Renderer* renderer) {
   return true;
 }
 
+// A texture the CPU writes, drawn by nearest neighbour.
+TexturePtr streaming_texture(SDL_Renderer* renderer, int width, int height, const char* what) {
+  TexturePtr texture(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
+                                       SDL_TEXTUREACCESS_STREAMING, width, height));
+  if (!texture) fail(std::string("cannot create ") + what);
+  SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
+  return texture;
+}
+
 // Uploads the changed rows into a texture of the picture's size; on the GPU, scales them by
 // nearest neighbour into a texture of whole multiples and that linearly into the window.
 class GpuPresenter final : public Presenter {
@@ -57,10 +66,8 @@ class GpuPresenter final : public Presenter {
   void show(const pc::Frame& frame, RowSpan changed) override {
     if (frame.width <= 0 || frame.height <= 0) return present();
     if (!picture_ || frame.width != size_.w || frame.height != size_.h) {
-      picture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGBA32,
-                                       SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height));
-      if (!picture_) fail("cannot create the screen texture");
-      SDL_SetTextureScaleMode(picture_.get(), SDL_ScaleModeNearest);
+      picture_ =
+          streaming_texture(renderer_.get(), frame.width, frame.height, "the screen texture");
       size_ = {frame.width, frame.height};
       changed = {0, frame.height};
     }
@@ -125,10 +132,7 @@ class GpuPresenter final : public Presenter {
     }
     const pc::Frame& panel = *panel_frame_;
     if (!panel_ || panel.width != panel_size_.w || panel.height != panel_size_.h) {
-      panel_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGBA32,
-                                     SDL_TEXTUREACCESS_STREAMING, panel.width, panel.height));
-      if (!panel_) fail("cannot create the panel's texture");
-      SDL_SetTextureScaleMode(panel_.get(), SDL_ScaleModeNearest);
+      panel_ = streaming_texture(renderer_.get(), panel.width, panel.height, "the panel's texture");
       panel_size_ = {panel.width, panel.height};
     }
     SDL_UpdateTexture(panel_.get(), nullptr, panel.rgba.data(), panel.width * 4);
