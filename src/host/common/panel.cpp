@@ -242,10 +242,13 @@ class PanelLayout {
   void card() {
     const inspect::CardView& c = view_.card;
     const int col = heading("CARD");
-    canvas_.text(col, row_++,
-                 format("%u Hz  %d voices  timer 1 %u x 80 us %s", c.output_rate, c.active_voices,
-                        c.timer_ticks, c.timer_running ? "running" : "stopped"),
-                 kText);
+    const std::string timer = c.timer_ticks == 0 ? std::string("stopped")
+                                                 : format("%u x 80 us %s", c.timer_ticks,
+                                                          c.timer_running ? "running" : "stopped");
+    canvas_.text(
+        col, row_++,
+        format("%u Hz  %d voices  timer 1 %s", c.output_rate, c.active_voices, timer.c_str()),
+        kText);
     canvas_.text(0, row_++, "voice play loop position start  end    freq vol pan", kDim);
     const int last = kPanelRows - 3;  // the footer's line and one above it stay free
     int silent = 0;
