@@ -3,12 +3,13 @@
 #pragma once
 
 #include "host/common/run.h"
+#include "music/modplay.h"
 #include "show/program.h"
 
 namespace apps {
 
 inline host::Program music_program() {
-  return {"intro_korb", "INTRO_KORB", intro_korb_program, "data.ZEB"};
+  return {"intro_korb", "INTRO_KORB", intro_korb_program, "data.ZEB", MODPlayerView};
 }
 
 inline host::Program silent_program() {

@@ -1,5 +1,5 @@
 // How many voice-seconds the card mixes per CPU second, with 4 and 14 looping voices at
-// typical module rates.
+// typical module rates, with and without each voice's scope kept (a panel looking).
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -18,6 +18,7 @@ constexpr size_t kFrames = 4096;
 void BM_MixLoopingVoices(benchmark::State& state) {
   const int voices = int(state.range(0));
   ultrasound::card().power_on(ultrasound::CardSettings{});
+  ultrasound::card().keep_scopes(state.range(1) != 0);
   Ultra_CFG config{0x240, 1, 1, 11, 5};
   if (!UltraOpen(config, 14)) {
     state.SkipWithError("card did not open");
@@ -52,7 +53,7 @@ void BM_MixLoopingVoices(benchmark::State& state) {
       seconds_per_iteration * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_MixLoopingVoices)->Arg(4)->Arg(14)->ArgName("voices");
+BENCHMARK(BM_MixLoopingVoices)->ArgsProduct({{4, 14}, {0, 1}})->ArgNames({"voices", "scopes"});
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "music/modplay.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "ultrasound/ultradrv.h"
@@ -437,4 +438,53 @@ void ShutMODPlay() {
     ch.Voice = -1;
   }
   TMod = MODFile{};  // lets go of the pattern blocks, so DumpMODFile frees them
+}
+
+namespace {
+
+constexpr int RowsAround = 4;              // rows shown before and after the row playing
+constexpr double TickMicroseconds = 80.0;  // of the card's timer 1
+
+// The periods of the notes C-1 to B-3 (finetune 0), as trackers name them.
+constexpr std::array<int16_t, 36> NotePeriods = {
+    856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453, 428, 404, 381, 360, 339, 320,
+    302, 285, 269, 254, 240, 226, 214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113};
+constexpr std::array<const char*, 12> NoteNames = {"C-", "C#", "D-", "D#", "E-", "F-",
+                                                   "F#", "G-", "G#", "A-", "A#", "B-"};
+
+// The name of the note nearest to a period; "---" for none.
+std::string NoteName(int16_t p) {
+  if (p == 0) return "---";
+  int best = 0;
+  for (int i = 1; i < int(NotePeriods.size()); ++i)
+    if (std::abs(NotePeriods[i] - p) < std::abs(NotePeriods[best] - p)) best = i;
+  return NoteNames[best % 12] + std::to_string(1 + best / 12);
+}
+
+}  // namespace
+
+inspect::MusicView MODPlayerView() {
+  inspect::MusicView v;
+  v.started = NotFirst;
+  v.order = uint8_t((Position & MPattMask) >> 6);
+  v.row = uint8_t(Position & MLineMask);
+  v.song_length = TMod.SongLen;
+  v.pattern = TMod.Score[v.order].Num;
+  v.speed = Speed;
+  // Trackers count 125 BPM at 50 ticks a second.
+  v.tempo_bpm = 2.5 * 1e6 / (TimerDriver * TickMicroseconds);
+  v.master_volume = MainVol;
+  for (int r = std::max(0, v.row - RowsAround); r <= std::min(63, v.row + RowsAround); ++r) {
+    inspect::RowView row;
+    row.row = uint8_t(r);
+    const Track t = RowAt(uint16_t((Position & MPattMask) | r));
+    for (int c = 0; c < 4; ++c)
+      row.notes[c] = {NoteName(t[c].Period), t[c].Period, t[c].InstNum, t[c].Effect, t[c].EffArg};
+    v.rows.push_back(row);
+  }
+  for (int c = 0; c < 4; ++c) {
+    const ChanData& ch = ChanInfo[c];
+    v.channels[c] = {ch.Voice, ch.Volume, ch.Instrument, ch.Period, ch.Effect, ch.EffArg};
+  }
+  return v;
 }

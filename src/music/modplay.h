@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "inspect/view.h"
 #include "music/modfile.h"
 
 bool InitMODPlay(bool EmNTSC, const MODFile& GMod);
@@ -12,6 +13,9 @@ void StartMod();
 void StopMod();
 void SetMODVolume(uint8_t Vol);
 void ShutMODPlay();
+// What the player plays now, for a look from outside: position, speed, the pattern around
+// the row, the channels. Reads only.
+inspect::MusicView MODPlayerView();
 
 // Playback rate in Hz of each Amiga period 57..908 (entries below 57 are unused), filled by
 // InitMODPlay for the clock it is given.

@@ -38,6 +38,9 @@ void Card::power_on(const CardSettings& settings) {
   timer2_running_ = false;
   handler_ = nullptr;
   clock_ = 0;
+  muted_ = 0;
+  scopes_.clear();
+  scopes_.shrink_to_fit();
   set_active_voices(kPowerOnVoices);
 }
 
@@ -162,10 +165,10 @@ void Card::render(int16_t* out, size_t frames) {
     size_t n = std::min(frames, kBlockFrames);
     if (timer1_.running) n = size_t(std::min<uint64_t>(n, timer1_.next - clock_));
     std::fill_n(acc.begin(), 2 * n, 0);
-    for (int v = 0; v < active_voices_; ++v) {
-      Voice& voice = voices_[size_t(v)];
-      // A stopped voice still ramps its volume, silently, and a cut one fades out.
-      if (voice.playing() || voice.ramping() || voice.fading_out()) voice.mix(dram_, acc.data(), n);
+    if (muted_ == 0 && scopes_.empty()) {
+      mix_voices(acc.data(), n);
+    } else {
+      mix_voices_apart(acc.data(), n);
     }
     // The voices' gains hold the output gain (voice.h). Their sum can be far more than the
     // output holds: it saturates, never wraps.
@@ -173,6 +176,46 @@ void Card::render(int16_t* out, size_t frames) {
     out += 2 * n;
     frames -= n;
     clock_ += n;
+  }
+}
+
+void Card::mix_voices(int32_t* acc, size_t n) {
+  for (int v = 0; v < active_voices_; ++v) {
+    Voice& voice = voices_[size_t(v)];
+    // A stopped voice still ramps its volume, silently, and a cut one fades out.
+    if (voice.playing() || voice.ramping() || voice.fading_out()) voice.mix(dram_, acc, n);
+  }
+}
+
+void Card::mix_voices_apart(int32_t* acc, size_t n) {
+  // Integer sums: a voice mixed alone and then added gives the very same mix.
+  std::array<int32_t, 2 * kBlockFrames> own;
+  for (int v = 0; v < active_voices_; ++v) {
+    Voice& voice = voices_[size_t(v)];
+    const bool sounds = voice.playing() || voice.ramping() || voice.fading_out();
+    if (sounds) {
+      std::fill_n(own.begin(), 2 * n, 0);
+      voice.mix(dram_, own.data(), n);
+      if ((muted_ >> v & 1) == 0)
+        for (size_t i = 0; i < 2 * n; ++i) acc[i] += own[i];
+    }
+    if (scopes_.empty()) continue;
+    int16_t* ring = scopes_.data() + size_t(v) * 2 * kScopeFrames;
+    for (size_t i = 0; i < n; ++i) {
+      const size_t at = 2 * size_t((clock_ + i) % kScopeFrames);
+      ring[at] = sounds ? clamp16(own[2 * i]) : 0;
+      ring[at + 1] = sounds ? clamp16(own[2 * i + 1]) : 0;
+    }
+  }
+}
+
+void Card::keep_scopes(bool on) {
+  if (on == keeping_scopes()) return;
+  if (on) {
+    scopes_.assign(size_t(kMaxVoices) * 2 * kScopeFrames, 0);
+  } else {
+    scopes_.clear();
+    scopes_.shrink_to_fit();
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "inspect/view.h"
 #include "ultrasound/dram.h"
 #include "ultrasound/voice.h"
 
@@ -94,6 +95,18 @@ class Card {
   void render(int16_t* out, size_t frames);
   std::vector<int16_t> render(size_t frames);
 
+  // For listening: the voices (bit v for voice v) whose output the mix leaves out. They play
+  // on exactly, timer and all; only the output changes. Power-on clears it.
+  void set_muted_voices(uint32_t voices) { muted_ = voices; }
+  uint32_t muted_voices() const { return muted_; }
+  // While on, the card keeps the last kScopeFrames frames of each voice's own output, for a
+  // view of it; off (as at power-on), the mix costs nothing more.
+  static constexpr size_t kScopeFrames = 1024;
+  void keep_scopes(bool on);
+  bool keeping_scopes() const { return !scopes_.empty(); }
+  // The card's state and its active voices (with their scopes while kept): a copy.
+  inspect::CardView view() const;
+
  private:
   struct Timer1 {
     bool running = false;
@@ -105,6 +118,10 @@ class Card {
   void schedule_next_expiry();
   void run_due_timer();
   void set_active_voices(int voices);
+  // Mixes the active voices into acc (n frames).
+  void mix_voices(int32_t* acc, size_t n);
+  // The same sum, each voice mixed on its own first: for its scope, and to leave it out.
+  void mix_voices_apart(int32_t* acc, size_t n);
 
   CardSettings settings_;
   Dram dram_;
@@ -118,6 +135,9 @@ class Card {
   bool timer2_running_ = false;
   TimerHandler handler_ = nullptr;
   uint64_t clock_ = 0;
+  uint32_t muted_ = 0;
+  // kMaxVoices rings of kScopeFrames stereo frames; frame f of a voice at f % kScopeFrames.
+  std::vector<int16_t> scopes_;
 };
 
 // The card of this machine. Tests call card().power_on(settings) to start from scratch.

@@ -62,6 +62,10 @@ class Voice {
   uint16_t volume() const { return uint16_t(volume_ >> 16); }
   // Current address (its fractional part dropped).
   uint32_t position() const { return uint32_t(pos_ >> 32); }
+  bool looping() const { return loop_; }
+  uint32_t loop_start() const { return uint32_t(loop_start_ >> 32); }
+  uint32_t end() const { return uint32_t(end_ >> 32); }
+  uint32_t frequency() const { return hz_; }
 
   // Adds `frames` stereo frames to acc (left, right interleaved). One voice at full volume
   // panned to one side adds 32768 * byte / 128 times the output gain.

@@ -52,6 +52,7 @@ TEST(WindowKeys, ExtendedKeysHaveNoCharacter) {
 
 TEST(WindowKeys, WindowKeysModifiersAndAltNeverReachTheBuffer) {
   EXPECT_FALSE(pressed(Key::pause));
+  EXPECT_FALSE(pressed(Key::f2));
   EXPECT_FALSE(pressed(Key::f5));
   EXPECT_FALSE(pressed(Key::f11));
   EXPECT_FALSE(pressed(Key::f12));
@@ -68,6 +69,7 @@ TEST(WindowKeys, WindowActions) {
   EXPECT_EQ(window_action_for({Key::pause}), WindowAction::pause);
   EXPECT_EQ(window_action_for({Key::f5}), WindowAction::pause);
   EXPECT_EQ(window_action_for({Key::f5, 0, true}), WindowAction::pause);
+  EXPECT_EQ(window_action_for({Key::f2}), WindowAction::toggle_panel);
   EXPECT_EQ(window_action_for({Key::enter}), WindowAction::none);
   EXPECT_EQ(window_action_for({Key::character, U'f'}), WindowAction::none);
 }

@@ -101,5 +101,29 @@ INSTANTIATE_TEST_SUITE_P(
         ScaleCase{"SmallerThanThePicture", {640, 480}, {320, 240}, {0, 0, 320, 240}, 1, 1, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct PanelCase {
+  const char* name;
+  Size out;
+  PanelPlace place;
+};
+
+class PanelOverPicture : public ::testing::TestWithParam<PanelCase> {};
+
+// At the top right, whole multiples only while it stays within half the width.
+TEST_P(PanelOverPicture, TopRightAtAWholeMultiple) {
+  const PanelPlace p = place_panel({480, 720}, GetParam().out);
+  EXPECT_EQ(p.rect, GetParam().place.rect);
+  EXPECT_EQ(p.scale, GetParam().place.scale);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, PanelOverPicture,
+    ::testing::Values(PanelCase{"desktop", {1276, 957}, {{796, 0, 480, 720}, 1}},
+                      PanelCase{"uhd", {3840, 2160}, {{2400, 0, 1440, 2160}, 3}},
+                      PanelCase{"tall_but_narrow", {1200, 1600}, {{720, 0, 480, 720}, 1}},
+                      PanelCase{"smaller_than_it", {640, 480}, {{160, 0, 480, 480}, 1}},
+                      PanelCase{"narrower_than_it", {400, 300}, {{0, 0, 400, 300}, 1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace host

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -85,7 +86,19 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"bad_seed",
                   {"--seed", "-1"},
                   false,
-                  "bad value for --seed: '-1' (a time of day in ms, 0 to 86399999)"}),
+                  "bad value for --seed: '-1' (a time of day in ms, 0 to 86399999)"},
+        ParseCase{"channel_five",
+                  {"--mute", "1,5"},
+                  false,
+                  "bad channel list for --mute: '1,5' (channels 1 to 4, like 1,3)"},
+        ParseCase{"channel_zero",
+                  {"--solo", "0"},
+                  false,
+                  "bad channel list for --solo: '0' (channels 1 to 4, like 1,3)"},
+        ParseCase{"channel_list_open",
+                  {"--solo", "2,"},
+                  false,
+                  "bad channel list for --solo: '2,' (channels 1 to 4, like 1,3)"}),
     [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
 TEST(RecorderCommandLine, ProgramArgumentsFollowTheDashes) {
@@ -96,6 +109,13 @@ TEST(RecorderCommandLine, ProgramArgumentsFollowTheDashes) {
   EXPECT_EQ(parsed.options->program_args, (std::vector<std::string>{"-nogus", "-e"}));
 }
 
+TEST(RecorderCommandLine, MuteAndSoloNameTheModulesChannelsFromOne) {
+  const auto parsed = parse_recorder_args({"--mute", "1,3", "--mute", "3", "--solo", "4"});
+  ASSERT_TRUE(parsed.options);
+  EXPECT_EQ(parsed.options->listening.muted, (std::array<bool, 4>{true, false, true, false}));
+  EXPECT_EQ(parsed.options->listening.solo, (std::array<bool, 4>{false, false, false, true}));
+}
+
 TEST(RecorderCommandLine, UsageListsEveryOptionOnItsOwnLine) {
   const std::string usage = recorder_usage();
   for (const char* option : {"--silent",      "--out DIR",         "--frames LIST",
@@ -104,8 +124,8 @@ TEST(RecorderCommandLine, UsageListsEveryOptionOnItsOwnLine) {
                              "--video FILE",  "--lossless",        "--video-size SIZE",
                              "--fps RATE",    "--frame-size SIZE", "--hold SECONDS",
                              "--seed MS",     "--key-at N",        "--from T",
-                             "--to T",        "--max-frames N",    "--no-fpu",
-                             "--help"})
+                             "--to T",        "--mute LIST",       "--solo LIST",
+                             "--max-frames N", "--no-fpu",         "--help"})
     EXPECT_NE(usage.find(std::string("\n  ") + option + " "), std::string::npos) << option;
 }
 

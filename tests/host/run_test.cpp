@@ -4,11 +4,8 @@
 #include "host/common/run.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,7 +13,7 @@
 #include "host/common/frame_hash.h"
 #include "pc/machine/machine.h"
 #include "show/program.h"
-#include "support/scratch_dir.h"
+#include "support/show_folder.h"
 
 namespace host {
 namespace {
@@ -27,23 +24,6 @@ Program program(bool music) {
   return music ? Program{"intro_korb", "INTRO_KORB", intro_korb_program, "data.ZEB"}
                : Program{"intro_korb_silent", "INTRO_KORB_SILENT", intro_korb_silent_program, {}};
 }
-
-// A folder with the default module as data.ZEB and the card's setting, as the play command
-// sets them up, for the length of a test.
-class ShowFolder {
- public:
-  ShowFolder() : scratch_("run_test") {
-    std::filesystem::copy_file(KORB_DEFAULT_MODULE, scratch_.path() / "data.ZEB");
-    before_ = std::filesystem::current_path();
-    std::filesystem::current_path(scratch_.path());
-    ::setenv("ULTRASND", "240,1,1,11,5", 1);
-  }
-  ~ShowFolder() { std::filesystem::current_path(before_); }
-
- private:
-  korb_test::ScratchDir scratch_;
-  std::filesystem::path before_;
-};
 
 // What a host was shown: each frame's hash (0 for one that was not composed), the pictures
 // of delays, the sound, and whether the sound ever ran ahead of the clock or left a hole.
@@ -99,7 +79,7 @@ struct ProgramCase {
 class Runner : public ::testing::TestWithParam<ProgramCase> {};
 
 TEST_P(Runner, AHostThatLooksAwayGetsNoPictureComposed) {
-  const ShowFolder folder;
+  const korb_test::ShowFolder folder("run_test");
   ProgramRunner runner(Settings{.seed = 7}, "test");
   Watcher watcher(false, 1100);  // into the dots, past the start-up's delay
   runner.run(program(GetParam().music), {}, watcher);
@@ -117,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, Runner,
 // Each scene sets its video mode (the sphere takes the text mode before it): the frames
 // between two mode sets are one scene's, in both programs.
 TEST_P(Runner, TheFramesBetweenTwoModeSetsAreAScenes) {
-  const ShowFolder folder;
+  const korb_test::ShowFolder folder("run_test");
   ProgramRunner runner(Settings{.seed = 7}, "test");
   Watcher watcher(false, 100000);
   runner.run(program(GetParam().music), {}, watcher);
@@ -129,7 +109,7 @@ TEST_P(Runner, TheFramesBetweenTwoModeSetsAreAScenes) {
 // A key during the dots ends them; the start is in the bouncing balls that follow, so the
 // replay must take the key at its frame to get there.
 TEST(Runner, AStartAtALaterFrameShowsWhatTheWholeRunShowsThere) {
-  const ShowFolder folder;
+  const korb_test::ShowFolder folder("run_test");
   const RunScript script{{}, {1100}};
   ProgramRunner runner(Settings{.seed = 7}, "test");
   Watcher whole(true, 1400);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -58,6 +59,7 @@ struct DisplayLog {
   int fullscreen_toggles = 0;
   std::vector<std::string> titles;
   int opened = 0;
+  std::vector<bool> panels;  // each show_panel: a panel (true) or none (false)
   bool ran_out = false;
   FakeClock* clock = nullptr;  // waiting for events takes the time waited
 };
@@ -70,6 +72,7 @@ class FakeDisplay final : public Display {
     log_.changed.push_back(changed);
   }
   void present() override { ++log_.presented; }
+  void show_panel(const pc::Frame* panel) override { log_.panels.push_back(panel != nullptr); }
   void toggle_fullscreen() override { ++log_.fullscreen_toggles; }
   void set_title(const std::string& title) override { log_.titles.push_back(title); }
   std::optional<WindowEvent> poll_event() override {
@@ -150,6 +153,22 @@ class FakeSound final : public SoundOutput {
   mutable FakeClock::time_point played_to_{};
 };
 
+// A view that says which frame it was asked at; what the host watches and hears, recorded.
+class FakeInspector final : public Inspector {
+ public:
+  inspect::View view() const override {
+    ++views;
+    return {};
+  }
+  void watch(bool on) override { watching.push_back(on); }
+  void listen(const inspect::Listening& l) override { heard = l; }
+  const inspect::Listening& listening() const override { return heard; }
+
+  mutable int views = 0;
+  std::vector<bool> watching;
+  inspect::Listening heard;
+};
+
 WindowEvent key(Key k, bool alt = false) {
   return {Type::key, KeyPress{k, 0, alt}};
 }
@@ -170,7 +189,7 @@ class WindowHostTest : public ::testing::Test {
           ++display.opened;
           return std::make_unique<FakeDisplay>(display);
         },
-        clock);
+        clock, &inspector);
   }
   // When frame n + 1 begins.
   int64_t virtual_time(uint64_t n) const { return int64_t(double(n) * console.period_ns); }
@@ -195,6 +214,7 @@ class WindowHostTest : public ::testing::Test {
   }
 
   korb_test::FakeConsole console;
+  FakeInspector inspector;
   DisplayLog display;
   FakeClock clock;
   FakeSound sound{clock};
@@ -291,8 +311,7 @@ TEST_F(WindowHostTest, AHiddenWindowGetsNoPicturesAndTheLatestWhenSeenAgain) {
   EXPECT_FALSE(host.wants_pictures()) << "the machine composes none for a window not seen";
   EXPECT_EQ(console.pictures, pictures) << "nor does the host during delays";
   EXPECT_LT(clock.sleeps.size(), 8u + 41u / 2) << "fewer, longer waits";
-  EXPECT_NEAR(std::chrono::duration<double>(clock.now() - clock.sleeps.front()).count(), 0.5,
-              0.031)
+  EXPECT_NEAR(std::chrono::duration<double>(clock.now() - clock.sleeps.front()).count(), 0.5, 0.031)
       << "the program is paced all the same, never more than a step ahead";
   // Seen again: noticed at the next wait, at most a step later.
   console.frame_count = 36;  // the frames after the delay
@@ -351,6 +370,45 @@ TEST_F(WindowHostTest, TypedKeysReachTheMachineAndWindowKeysDoNot) {
   play_frames(host, 1);
   EXPECT_EQ(console.keys, (std::vector<uint16_t>{0x1E61, 0x011B, 0x4000, 0x3062}));
   EXPECT_EQ(display.fullscreen_toggles, 2) << "F11 and Alt+Enter";
+}
+
+TEST_F(WindowHostTest, F2OpensThePanelWhichTakesTheChannelKeysAndIsFreeWhileClosed) {
+  WindowHost host = make_host();
+  play_frames(host, 2);
+  EXPECT_EQ(inspector.views, 0) << "nothing is looked at with the panel closed";
+  EXPECT_TRUE(inspector.watching.empty());
+
+  // Opened: 1-4 mute, Q W E R solo (either case); other keys still reach the program.
+  display.queue = {key(Key::f2), text('1'), text('3'), text('W'), text('a'), key(Key::escape)};
+  play_frames(host, 1);
+  EXPECT_EQ(inspector.watching, std::vector<bool>{true});
+  EXPECT_EQ(inspector.heard.muted, (std::array<bool, 4>{true, false, true, false}));
+  EXPECT_EQ(inspector.heard.solo, (std::array<bool, 4>{false, true, false, false}));
+  EXPECT_EQ(console.keys, (std::vector<uint16_t>{0x1E61, 0x011B})) << "F2 and the panel's keys "
+                                                                      "never reach the program";
+  // Drawn anew at every key it takes and for every picture: with the picture when that
+  // changed, alone when not.
+  EXPECT_EQ(display.panels, std::vector<bool>(4, true));
+  int views = inspector.views;
+  play_frames(host, 3);
+  EXPECT_EQ(inspector.views, views + 3);
+  EXPECT_EQ(display.shown, 6) << "the picture goes on as before";
+  play_frames(host, 2, true);
+  EXPECT_EQ(inspector.views, views + 5);
+  EXPECT_EQ(display.panels, std::vector<bool>(6, true));
+  EXPECT_EQ(display.shown, 6);
+
+  // 0 makes every channel heard; closed, the panel goes and the digits are the program's.
+  display.queue = {text('0'), key(Key::f2), text('1')};
+  play_frames(host, 1);
+  EXPECT_EQ(inspector.heard, inspect::Listening{});
+  EXPECT_EQ(inspector.watching, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(display.panels.back());
+  EXPECT_EQ(console.keys.back(), 0x0231);
+  views = inspector.views;
+  play_frames(host, 3);
+  EXPECT_EQ(inspector.views, views);
+  EXPECT_FALSE(display.panels.back());
 }
 
 TEST_F(WindowHostTest, ClosingTheWindowStopsTheProgram) {

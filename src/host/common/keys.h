@@ -48,13 +48,14 @@ struct KeyPress {
   bool alt = false;        // left Alt held
 };
 
-enum class WindowAction { none, toggle_fullscreen, screenshot, pause };
+enum class WindowAction { none, toggle_fullscreen, screenshot, pause, toggle_panel };
 
 constexpr WindowAction window_action_for(const KeyPress& press) {
   if (press.key == Key::pause || press.key == Key::f5) return WindowAction::pause;
   if (press.key == Key::f11) return WindowAction::toggle_fullscreen;
   if (press.key == Key::enter && press.alt) return WindowAction::toggle_fullscreen;
   if (press.key == Key::f12) return WindowAction::screenshot;
+  if (press.key == Key::f2) return WindowAction::toggle_panel;
   return WindowAction::none;
 }
 
@@ -83,7 +84,7 @@ inline constexpr uint16_t kSpaceKey = 0x3920;
 
 // The BIOS word (scan code << 8 | character) a keystroke puts into the keyboard buffer.
 // Characters are printable ASCII with US scan codes; with Alt held, or for keys the window
-// keeps (Pause, F5, F11, F12, Alt+Enter), nothing reaches the program.
+// keeps (Pause, F2, F5, F11, F12, Alt+Enter), nothing reaches the program.
 constexpr std::optional<uint16_t> bios_key_for(const KeyPress& press) {
   using detail::extended;
   if (press.alt) return std::nullopt;
@@ -121,8 +122,6 @@ constexpr std::optional<uint16_t> bios_key_for(const KeyPress& press) {
       return extended(0x53);
     case Key::f1:
       return extended(0x3B);
-    case Key::f2:
-      return extended(0x3C);
     case Key::f3:
       return extended(0x3D);
     case Key::f4:
@@ -137,6 +136,7 @@ constexpr std::optional<uint16_t> bios_key_for(const KeyPress& press) {
       return extended(0x43);
     case Key::f10:
       return extended(0x44);
+    case Key::f2:
     case Key::f5:
     case Key::f11:
     case Key::f12:

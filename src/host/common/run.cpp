@@ -6,10 +6,12 @@
 #include <array>
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 #include "host/common/keys.h"
 #include "host/common/lockstep_audio.h"
 #include "host/common/music_check.h"
+#include "host/common/run_log.h"
 #include "pc/machine/machine.h"
 #include "ultrasound/card.h"
 
@@ -17,9 +19,11 @@ namespace host {
 
 namespace {
 
-// The console of the one machine, as hosts may use it.
+// The console of the one machine, as hosts may use it; the keys typed go into the run's log.
 class MachineConsole final : public pc::Console {
  public:
+  explicit MachineConsole(RunLog& log) : log_(log) {}
+
   const pc::Frame& last_frame() const override { return pc::machine().last_frame(); }
 
   const pc::Frame& picture() override {
@@ -41,10 +45,16 @@ class MachineConsole final : public pc::Console {
     return screen;
   }
 
-  void push_key(uint16_t key) override { pc::machine().push_key(key); }
+  void push_key(uint16_t key) override {
+    log_.key(pc::machine().frames(), key);
+    pc::machine().push_key(key);
+  }
   double refresh_period_ns() const override { return pc::machine().clock.period_ns(); }
   uint64_t frames() const override { return pc::machine().frames(); }
   int64_t elapsed_ns() const override { return pc::machine().clock.elapsed(); }
+
+ private:
+  RunLog& log_;
 };
 
 // The output of the one sound card.
@@ -69,13 +79,74 @@ MusicFacts music_facts(const std::string& file) {
   return facts;
 }
 
+}  // namespace
+
+// The runner's console and inspector: the machine, the card and the program's player seen
+// from outside, and the log of the run that the view's show part comes from.
+class RunLook final : public Inspector {
+ public:
+  RunLook() : console_(log_) {}
+
+  inspect::View view() const override {
+    inspect::View v;
+    v.show = log_.view();
+    v.vga = pc::machine().vga.view();
+    if (player_) v.music = player_();
+    v.card = ultrasound::card().view();
+    v.listening = listening_;
+    return v;
+  }
+
+  void watch(bool on) override {
+    watching_ = on;
+    ultrasound::card().keep_scopes(on);
+  }
+
+  void listen(const inspect::Listening& listening) override { listening_ = listening; }
+  const inspect::Listening& listening() const override { return listening_; }
+
+  MachineConsole& console() { return console_; }
+  RunLog& log() { return log_; }
+
+  // A run begins: the card was just powered on.
+  void begin(const Program& program) {
+    player_ = program.player_view;
+    ultrasound::card().keep_scopes(watching_);
+  }
+
+  // Before the card plays on: the voices of the channels not heard are left out.
+  void apply_listening() const {
+    uint32_t muted = 0;
+    if (!listening_.everything() && player_) {
+      const inspect::MusicView music = player_();
+      for (int c = 0; c < 4; ++c) {
+        const int voice = music.channels[size_t(c)].voice;
+        if (!listening_.heard(c) && voice >= 0 && voice < ultrasound::kMaxVoices)
+          muted |= 1u << voice;
+      }
+    }
+    ultrasound::card().set_muted_voices(muted);
+  }
+
+ private:
+  RunLog log_;
+  MachineConsole console_;
+  PlayerView player_ = nullptr;
+  inspect::Listening listening_;
+  bool watching_ = false;
+};
+
+namespace {
+
 // Everything the runner adds to the host's view of a run: the card's sound in step with the
 // clock, the script's keys at their frames, the start at a later frame (a fast replay up to
 // it), and a call at the first frame (or at the end when none came).
 class Session final : public pc::ForwardingHost {
  public:
-  Session(pc::Host& host, const RunScript& script, StartAt start, std::function<void()> first_frame)
+  Session(pc::Host& host, RunLook& look, const RunScript& script, StartAt start,
+          std::function<void()> first_frame)
       : ForwardingHost(host),
+        look_(look),
         script_(script),
         start_(start),
         seeking_(!start.from_power_on()),
@@ -86,11 +157,14 @@ class Session final : public pc::ForwardingHost {
   Session& operator=(const Session&) = delete;
 
   void on_power_on() override {
+    const pc::Clock& clock = pc::machine().clock;
+    look_.log().start((clock.now() - clock.elapsed()) / 1'000'000);
     inner().on_power_on();
     press_keys(0);
   }
 
   void on_frame(const pc::FrameInfo& info, const pc::Frame& frame) override {
+    look_.log().frame(info);
     if (seeking_ && reached(info.number, info.time_ns)) {
       seeking_ = false;
       sound_from_ = uint64_t((__int128(info.time_ns) * audio_.rate()) / 1'000'000'000);
@@ -101,10 +175,12 @@ class Session final : public pc::ForwardingHost {
   }
 
   void on_refresh(const pc::FrameInfo& info, const pc::Frame& frame) override {
+    look_.log().refresh(info);
     if (!seeking_) inner().on_refresh(info, frame);
   }
 
   void on_time(int64_t elapsed_ns) override {
+    look_.apply_listening();
     audio_.advance_to(elapsed_ns, [&](const int16_t* samples, size_t frames, uint64_t first) {
       hand_on(samples, frames, first);
     });
@@ -130,13 +206,17 @@ class Session final : public pc::ForwardingHost {
 
   void press_keys(uint64_t frame) {
     const auto n = std::count(script_.keys_after.begin(), script_.keys_after.end(), frame);
-    for (auto i = 0; i < n; ++i) pc::machine().push_key(kSpaceKey);
+    for (auto i = 0; i < n; ++i) {
+      look_.log().key(frame, kSpaceKey);
+      pc::machine().push_key(kSpaceKey);
+    }
   }
 
   void first_frame_done() {
     if (first_frame_) std::exchange(first_frame_, nullptr)();
   }
 
+  RunLook& look_;
   const RunScript& script_;
   const StartAt start_;
   bool seeking_;
@@ -148,9 +228,17 @@ class Session final : public pc::ForwardingHost {
 
 }  // namespace
 
+ProgramRunner::ProgramRunner(const Settings& settings, std::string name)
+    : settings_(settings), name_(std::move(name)), look_(std::make_unique<RunLook>()) {}
+
+ProgramRunner::~ProgramRunner() = default;
+
 pc::Console& ProgramRunner::console() const {
-  static MachineConsole console;  // stateless: every call reaches the one machine
-  return console;
+  return look_->console();
+}
+
+Inspector& ProgramRunner::inspector() const {
+  return *look_;
 }
 
 int ProgramRunner::run(const Program& program, const RunScript& script, pc::Host& host,
@@ -162,6 +250,7 @@ int ProgramRunner::run(const Program& program, const RunScript& script, pc::Host
   card.fail_reset = settings_.gus_fail_reset;
   card.fail_close = settings_.gus_fail_close;
   ultrasound::card().power_on(card);
+  look_->begin(program);
 
   pc::MachineConfig config;
   config.program_name = program.prompt_name;
@@ -179,8 +268,9 @@ int ProgramRunner::run(const Program& program, const RunScript& script, pc::Host
         std::fprintf(stderr, "%s: %s\n", name_.c_str(), reason->c_str());
     };
   }
-  Session session(host, script, start, std::move(check_music));
+  Session session(host, *look_, script, start, std::move(check_music));
   const int code = run_program(program.entry, session, config);
+  look_->log().end(pc::machine().bios.mode_sets());
   return code;
 }
 

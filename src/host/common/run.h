@@ -4,13 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <functional>
-#include <string>
 #include <utility>
+#include <string>
 #include <vector>
 
+#include "host/common/inspector.h"
 #include "host/common/music_check.h"
 #include "host/common/settings.h"
+#include "inspect/view.h"
 #include "pc/host.h"
 
 namespace pc {
@@ -20,15 +23,17 @@ struct MachineConfig;
 namespace host {
 
 using ProgramEntry = void (*)();
+using PlayerView = inspect::MusicView (*)();
 
 // A program of this PC: the command that runs it (the host's messages and the window's
-// title begin with it), its name as the DOS prompt shows it, its entry, and the module it
-// plays its music from, if it has music.
+// title begin with it), its name as the DOS prompt shows it, its entry, the module it plays
+// its music from, if it has music, and what its music player shows of itself.
 struct Program {
   std::string command;
   std::string prompt_name;
   ProgramEntry entry = nullptr;
   std::string music_file;
+  PlayerView player_view = nullptr;
 
   bool has_music() const { return !music_file.empty(); }
 };
@@ -55,11 +60,15 @@ struct StartAt {
   bool from_power_on() const { return frame <= 1 && time_ns <= 0; }
 };
 
+class RunLook;  // the console and the inspector of a runner's runs
+
 class ProgramRunner {
  public:
   // name: what the host's own messages on standard error begin with.
-  ProgramRunner(const Settings& settings, std::string name)
-      : settings_(settings), name_(std::move(name)) {}
+  ProgramRunner(const Settings& settings, std::string name);
+  ~ProgramRunner();
+  ProgramRunner(const ProgramRunner&) = delete;
+  ProgramRunner& operator=(const ProgramRunner&) = delete;
 
   // Where the runner's own words go (why the music does not play): by default a line on
   // standard error that begins with the name; and how they speak of the module.
@@ -67,6 +76,8 @@ class ProgramRunner {
   void speak_of_music(MusicWords words) { music_words_ = std::move(words); }
 
   pc::Console& console() const;
+  // The look at the runs of this runner (what it watches and hears holds from run to run).
+  Inspector& inspector() const;
 
   // Powers the machine and its sound card on with the settings (clock seed, coprocessor;
   // the card's port, sample memory and test faults) and the script's command line, runs the
@@ -79,6 +90,7 @@ class ProgramRunner {
  private:
   Settings settings_;
   std::string name_;
+  std::unique_ptr<RunLook> look_;
   std::function<void(const std::string&)> say_;
   MusicWords music_words_;
 };

@@ -58,6 +58,7 @@ int record(const Program& music, const Program& silent, int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(options.out_dir, ec);
     ProgramRunner runner(options.settings, kRecorderName);
+    runner.inspector().listen(options.listening);
     HeadlessHost recorder(options, runner.console());
     code = runner.run(options.silent ? silent : music, {options.program_args, options.key_at},
                       recorder, options.from);

@@ -64,6 +64,23 @@ bool frames(const std::string& value, std::optional<FrameSet>& out, std::string&
   return out.has_value();
 }
 
+// Channel numbers 1 to 4 of the module, like 1,3: each one sets its flag.
+bool channels(const std::string& value, std::array<bool, 4>& out, std::string& error,
+              const char* option) {
+  for (size_t at = 0; at <= value.size();) {
+    const size_t end = std::min(value.find(',', at), value.size());
+    const auto n = parse_number<uint64_t>(value.substr(at, end - at));
+    if (!n || *n < 1 || *n > 4) {
+      error = std::string("bad channel list for ") + option + ": '" + value +
+              "' (channels 1 to 4, like 1,3)";
+      return false;
+    }
+    out[size_t(*n - 1)] = true;
+    at = end + 1;
+  }
+  return true;
+}
+
 // Every option with its value's name, its help (lines after the first are indented under
 // it) and what it sets; the usage and the parser both read this one table.
 const std::array kOptions = {
@@ -183,6 +200,16 @@ const std::array kOptions = {
                  o.to_text = v;
                  o.to.emplace();
                  return moment(v, *o.to, e, "--to");
+               }},
+    OptionSpec{"--mute", "LIST",
+               "leave these channels of the music (1 to 4, like 1,3) out of the sound;\n"
+               "the program, its frames and the card's state stay as they are",
+               [](RecorderOptions& o, const std::string& v, std::string& e) {
+                 return channels(v, o.listening.muted, e, "--mute");
+               }},
+    OptionSpec{"--solo", "LIST", "only these channels of the music in the sound (like 2)",
+               [](RecorderOptions& o, const std::string& v, std::string& e) {
+                 return channels(v, o.listening.solo, e, "--solo");
                }},
     OptionSpec{"--max-frames", "N", "end the program after frame N (exit code 0)",
                [](RecorderOptions& o, const std::string& v, std::string& e) {

@@ -10,6 +10,7 @@
 #include "host/common/scale_plan.h"
 #include "host/common/settings.h"
 #include "host/headless/frame_set.h"
+#include "inspect/view.h"
 
 namespace host {
 
@@ -36,6 +37,7 @@ struct RecorderOptions {
   StartAt from;                    // the outputs begin here; the run is replayed up to it
   std::optional<StartAt> to;       // the run ends at the first retrace from here on
   std::string from_text, to_text;  // as given, for messages
+  inspect::Listening listening;    // the music's channels in the sound (--mute, --solo)
   Settings settings;               // KORB_* from the environment, then the options that set them
   std::vector<std::string> program_args;
 };

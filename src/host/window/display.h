@@ -34,12 +34,18 @@ struct WindowEvent {
 class Display {
  public:
   virtual ~Display() = default;
-  // Takes frame as the picture to show and shows it. Only the rows in `changed` differ from
-  // the picture shown last (all of them when its size differs). frame stays as it is until
-  // the next show(), so the display may draw it again from there.
+  // Takes frame as the picture to show and shows it, with the panel over it if one is
+  // shown (the panel may have changed too). Only the rows in `changed` differ from the
+  // picture shown last (all of them when its size differs). frame stays as it is until the
+  // next show(), so the display may draw it again from there.
   virtual void show(const pc::Frame& frame, RowSpan changed) = 0;
   // Shows the last picture again.
   virtual void present() = 0;
+  // Takes panel as the picture shown over the top right of the window, at its own size or a
+  // whole multiple of it, and shows it; nullptr takes it away. The picture beneath keeps
+  // its place and scale. panel stays where it is until the next show_panel(); the host may
+  // change it in place and show it again with the next picture.
+  virtual void show_panel(const pc::Frame* panel) = 0;
   virtual void toggle_fullscreen() = 0;
   virtual void set_title(const std::string& title) = 0;
   // The next event that waits, if any.

@@ -52,4 +52,19 @@ constexpr Rect centred_window(const Rect& usable, const Size& size, const Border
           usable.y + std::max(0, (usable.h - outer_h) / 2) + borders.top, size.w, size.h};
 }
 
+// Where the panel goes over the picture: at the output's top right corner, at the largest
+// whole multiple of its size that keeps it within the output's height and half its width
+// (at least its own size; an output smaller than that shows part of it).
+struct PanelPlace {
+  Rect rect;
+  int scale = 1;
+};
+
+constexpr PanelPlace place_panel(Size panel, Size out) {
+  if (panel.w <= 0 || panel.h <= 0) return {};
+  const int scale = std::max(1, std::min(out.h / panel.h, out.w / (2 * panel.w)));
+  const int w = panel.w * scale, h = panel.h * scale;
+  return {{std::max(0, out.w - w), 0, std::min(w, out.w), std::min(h, out.h)}, scale};
+}
+
 }  // namespace host

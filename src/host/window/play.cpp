@@ -36,10 +36,10 @@ int play_in_window(const Program& program, int argc, char** argv) {
     const GpuChoice gpu = !settings.gpu   ? GpuChoice::automatic
                           : *settings.gpu ? GpuChoice::always
                                           : GpuChoice::never;
-    WindowHost window(
-        {name, settings.scale, settings.fullscreen, gpu, settings.speed, settings.volume,
-         settings.audio_ms},
-        runner.console(), audio ? &*audio : nullptr);
+    WindowHost window({name, settings.scale, settings.fullscreen, gpu, settings.speed,
+                       settings.volume, settings.audio_ms},
+                      runner.console(), audio ? &*audio : nullptr, open_sdl_display,
+                      steady_wall_clock(), &runner.inspector());
     const int code =
         runner.run(program, {std::vector<std::string>(argv + 1, argv + argc), {}}, window);
     OutputFile out = OutputFile::standard_output();

@@ -158,6 +158,8 @@ class SdlDisplay final : public Display {
 
   void present() override { presenter_->present(); }
 
+  void show_panel(const pc::Frame* panel) override { presenter_->show_panel(panel); }
+
   void toggle_fullscreen() override {
     if (!fullscreen_) {
       enter_fullscreen();

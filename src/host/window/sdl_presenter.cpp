@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -44,6 +45,15 @@ bool on_gpu(SDL_Renderer* renderer) {
   return true;
 }
 
+// A texture the CPU writes, drawn by nearest neighbour.
+TexturePtr streaming_texture(SDL_Renderer* renderer, int width, int height, const char* what) {
+  TexturePtr texture(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
+                                       SDL_TEXTUREACCESS_STREAMING, width, height));
+  if (!texture) fail(std::string("cannot create ") + what);
+  SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
+  return texture;
+}
+
 // Uploads the changed rows into a texture of the picture's size; on the GPU, scales them by
 // nearest neighbour into a texture of whole multiples and that linearly into the window.
 class GpuPresenter final : public Presenter {
@@ -56,10 +66,8 @@ class GpuPresenter final : public Presenter {
   void show(const pc::Frame& frame, RowSpan changed) override {
     if (frame.width <= 0 || frame.height <= 0) return present();
     if (!picture_ || frame.width != size_.w || frame.height != size_.h) {
-      picture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGBA32,
-                                       SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height));
-      if (!picture_) fail("cannot create the screen texture");
-      SDL_SetTextureScaleMode(picture_.get(), SDL_ScaleModeNearest);
+      picture_ =
+          streaming_texture(renderer_.get(), frame.width, frame.height, "the screen texture");
       size_ = {frame.width, frame.height};
       changed = {0, frame.height};
     }
@@ -70,13 +78,21 @@ class GpuPresenter final : public Presenter {
                         pitch);
       prescaled_ready_ = false;
     }
+    upload_panel();
     present();
   }
 
   void present() override {
     SDL_RenderClear(renderer_.get());
     if (picture_) draw();
+    if (panel_) draw_panel();
     SDL_RenderPresent(renderer_.get());
+  }
+
+  void show_panel(const pc::Frame* panel) override {
+    panel_frame_ = panel != nullptr && panel->width > 0 && panel->height > 0 ? panel : nullptr;
+    upload_panel();
+    present();
   }
 
   void contents_lost() override { prescaled_ready_ = false; }
@@ -109,12 +125,38 @@ class GpuPresenter final : public Presenter {
     SDL_RenderCopy(renderer_.get(), prescaled_.get(), nullptr, &dest);
   }
 
+  void upload_panel() {
+    if (panel_frame_ == nullptr) {
+      panel_.reset();
+      return;
+    }
+    const pc::Frame& panel = *panel_frame_;
+    if (!panel_ || panel.width != panel_size_.w || panel.height != panel_size_.h) {
+      panel_ = streaming_texture(renderer_.get(), panel.width, panel.height, "the panel's texture");
+      panel_size_ = {panel.width, panel.height};
+    }
+    SDL_UpdateTexture(panel_.get(), nullptr, panel.rgba.data(), panel.width * 4);
+  }
+
+  void draw_panel() {
+    Size out;
+    SDL_GetRendererOutputSize(renderer_.get(), &out.w, &out.h);
+    const PanelPlace place = place_panel(panel_size_, out);
+    // Clipped where the output is smaller than the panel: its top left part shows.
+    const SDL_Rect source{0, 0, place.rect.w / place.scale, place.rect.h / place.scale};
+    const SDL_Rect dest{place.rect.x, place.rect.y, source.w * place.scale, source.h * place.scale};
+    SDL_RenderCopy(renderer_.get(), panel_.get(), &source, &dest);
+  }
+
   RendererPtr renderer_;
   TexturePtr picture_;
   Size size_;
   TexturePtr prescaled_;  // the picture at whole multiples, by nearest neighbour
   Size prescaled_size_;
   bool prescaled_ready_ = false;
+  const pc::Frame* panel_frame_ = nullptr;  // the panel shown over the picture, if any
+  TexturePtr panel_;
+  Size panel_size_;
 };
 
 // Scales the changed rows on the CPU into the window's own pixels (shared memory with the X
@@ -130,8 +172,17 @@ class CpuPresenter final : public Presenter {
 
   void present() override { draw({}, true); }
 
+  void show_panel(const pc::Frame* panel) override {
+    const bool gone = panel_ != nullptr && panel == nullptr;
+    panel_ = panel != nullptr && panel->width > 0 && panel->height > 0 ? panel : nullptr;
+    // Gone: the picture beneath it again; else only the panel changed.
+    draw({}, gone, !gone);
+  }
+
  private:
-  void draw(RowSpan changed, bool everything) {
+  // The picture's rows in `changed` (all with `everything`), and the panel over it (it may
+  // have changed with the picture); with panel_only, the panel alone.
+  void draw(RowSpan changed, bool everything, bool panel_only = false) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) fail("cannot draw into the window");
     if (surface != surface_ || surface->w != out_.w || surface->h != out_.h) {
@@ -151,7 +202,9 @@ class CpuPresenter final : public Presenter {
     }
     RowSpan rows{0, out_.h};
     Rect area{0, 0, out_.w, out_.h};
-    if (frame_ == nullptr || frame_->width <= 0 || frame_->height <= 0) {
+    if (panel_only) {
+      rows = {};
+    } else if (frame_ == nullptr || frame_->width <= 0 || frame_->height <= 0) {
       SDL_FillRect(target, nullptr, 0);
     } else {
       if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
@@ -162,13 +215,48 @@ class CpuPresenter final : public Presenter {
       if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
       if (!everything) area = {plan.dest.x, rows.first, plan.dest.w, rows.end - rows.first};
     }
-    if (rows.empty()) return;
-    const SDL_Rect rect{area.x, area.y, area.w, area.h};
-    if (target != surface) {
-      SDL_Rect to = rect;
-      SDL_BlitSurface(target, &rect, surface, &to);
+    SDL_Rect rects[2];
+    int count = 0;
+    if (!rows.empty()) rects[count++] = {area.x, area.y, area.w, area.h};
+    if (panel_) {
+      const Rect p = draw_panel(target);
+      if (p.w > 0 && p.h > 0) rects[count++] = {p.x, p.y, p.w, p.h};
     }
-    SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+    if (count == 0) return;
+    for (int i = 0; i < count && target != surface; ++i) {
+      SDL_Rect to = rects[i];
+      SDL_BlitSurface(target, &rects[i], surface, &to);
+    }
+    SDL_UpdateWindowSurfaceRects(window_, rects, count);
+  }
+
+  // Draws the panel into target at its place; returns the part of the output drawn.
+  Rect draw_panel(SDL_Surface* target) {
+    const PanelPlace place = place_panel({panel_->width, panel_->height}, out_);
+    const Rect& r = place.rect;
+    if (r.w <= 0 || r.h <= 0) return {};
+    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    const SDL_PixelFormat& f = *target->format;
+    const int k = place.scale;
+    for (int y = 0; y < r.h; ++y) {
+      const uint8_t* src = panel_->rgba.data() + size_t(y / k) * size_t(panel_->width) * 4;
+      auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) +
+                                              size_t(r.y + y) * size_t(target->pitch)) +
+                  r.x;
+      const auto pixel = [&](const uint8_t* p) {
+        return uint32_t(p[0]) << f.Rshift | uint32_t(p[1]) << f.Gshift | uint32_t(p[2]) << f.Bshift;
+      };
+      if (k == 1) {
+        for (int x = 0; x < r.w; ++x) dst[x] = pixel(src + 4 * x);
+        continue;
+      }
+      for (int x = 0; x < r.w; x += k, src += 4) {
+        const uint32_t p = pixel(src);
+        for (int i = 0; i < k && x + i < r.w; ++i) dst[x + i] = p;
+      }
+    }
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    return r;
   }
 
   SDL_Window* window_;
@@ -177,6 +265,7 @@ class CpuPresenter final : public Presenter {
   SurfacePtr shadow_;
   SharpScaler scaler_;
   const pc::Frame* frame_ = nullptr;
+  const pc::Frame* panel_ = nullptr;
 };
 
 }  // namespace

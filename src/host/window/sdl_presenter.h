@@ -17,11 +17,13 @@ namespace host {
 class Presenter {
  public:
   virtual ~Presenter() = default;
-  // Draws frame, of which only the rows in `changed` differ from the last one, and shows it.
-  // frame stays as it is until the next show().
+  // Draws frame, of which only the rows in `changed` differ from the last one, and the panel
+  // over it if there is one, and shows them. frame stays as it is until the next show().
   virtual void show(const pc::Frame& frame, RowSpan changed) = 0;
   // Draws the last frame again (the window was exposed or resized).
   virtual void present() = 0;
+  // Draws panel over the picture (Display::show_panel); nullptr takes it away.
+  virtual void show_panel(const pc::Frame* panel) = 0;
   // What was drawn on the GPU is lost (SDL's render targets were reset).
   virtual void contents_lost() {}
 };

@@ -1,15 +1,18 @@
 #include "host/window/window_host.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 #include <thread>
 #include <utility>
 
 #include "host/common/errors.h"
+#include "host/common/keys.h"
+#include "host/common/panel.h"
 #include "host/common/png_writer.h"
 #include "host/common/signals.h"
-#include "host/common/keys.h"
 
 namespace host {
 
@@ -21,6 +24,9 @@ constexpr const char* kEndedTitle = " (ended: a key closes the window)";
 constexpr std::chrono::milliseconds kEventPoll{50};
 // The longest a window that is not seen lets the show run ahead between its waits.
 constexpr std::chrono::milliseconds kUnseenStep{30};
+constexpr const char* kPanelKeys = "F2 closes   1-4 mute   Q W E R solo   0 all heard";
+// The panel's keys of channels 1 to 4, in the row under the digits.
+constexpr char32_t kSoloKeys[] = {U'q', U'w', U'e', U'r'};
 
 class SteadyWallClock final : public WallClock {
  public:
@@ -36,11 +42,12 @@ WallClock& steady_wall_clock() {
 }
 
 WindowHost::WindowHost(WindowOptions options, pc::Console& console, SoundOutput* sound,
-                       DisplayOpener open_display, WallClock& clock)
+                       DisplayOpener open_display, WallClock& clock, Inspector* inspector)
     : options_(std::move(options)),
       console_(console),
       open_display_(std::move(open_display)),
-      clock_(clock) {
+      clock_(clock),
+      inspector_(inspector) {
   if (sound) sound_.emplace(*sound, options_.volume, options_.audio_ms);
 }
 
@@ -64,7 +71,12 @@ void WindowHost::on_time(int64_t elapsed_ns) {
   // picture is shown when the moment is due, before the events are handled, so that a
   // screenshot is of the picture on screen.
   if (!pace(elapsed_ns)) return;
-  if (waiting_ && display_ && picture_due()) show(*waiting_);
+  if (waiting_ && display_ && picture_due()) {
+    // The panel first: it goes to the display with the picture, or alone when that is the
+    // same.
+    const bool panel = draw_panel_now();
+    if (!show(*waiting_) && panel) display_->show_panel(&panel_);
+  }
   waiting_ = nullptr;
   if (!display_) return;
   pump_events(Phase::running);
@@ -95,6 +107,7 @@ void WindowHost::linger() {
   // or a start-up failure the window closes at once.
   if (!display_ || stop_request() || console_.frames() == 0) return;
   show(console_.picture());
+  update_panel();  // the view as the program left it
   display_->set_title(options_.title + kEndedTitle);
   // Keys typed during the show were meant for it; only a new press ends the wait.
   display_->discard_keys();
@@ -109,10 +122,12 @@ bool WindowHost::open() {
   return display_ != nullptr;
 }
 
-void WindowHost::show(const pc::Frame& picture) {
-  if (!visible_) return;  // taken up when the window is seen again
+bool WindowHost::show(const pc::Frame& picture) {
+  if (!visible_) return false;  // taken up when the window is seen again
   const RowSpan changed = shown_.take(picture);
-  if (!changed.empty()) display_->show(shown_.frame(), changed);
+  if (changed.empty()) return false;
+  display_->show(shown_.frame(), changed);
+  return true;
 }
 
 void WindowHost::redraw(const pc::Frame& latest) {
@@ -178,6 +193,7 @@ bool WindowHost::pump_events(Phase phase) {
           if (event->repeat) break;
           if (action == WindowAction::toggle_fullscreen) display_->toggle_fullscreen();
           if (action == WindowAction::screenshot) save_screenshot();
+          if (action == WindowAction::toggle_panel) toggle_panel();
           if (action == WindowAction::pause && phase != Phase::lingering) {
             // The events after it in this batch already belong to the new phase.
             phase = phase == Phase::running ? Phase::paused : Phase::running;
@@ -192,6 +208,7 @@ bool WindowHost::pump_events(Phase phase) {
         break;
       }
       case WindowEvent::Type::text:
+        if (panel_open_ && panel_key(event->press.character)) break;
         if (phase != Phase::running) break;
         if (const auto key = bios_key_for(event->press)) console_.push_key(*key);
         break;
@@ -214,6 +231,43 @@ void WindowHost::set_paused(bool paused) {
   display_->set_title(paused ? options_.title + " (paused)" : options_.title);
   // Virtual time stood still: the show goes on from now, without catching up.
   if (!paused) pacer_.restart();
+}
+
+void WindowHost::toggle_panel() {
+  if (!inspector_ || !display_) return;
+  panel_open_ = !panel_open_;
+  inspector_->watch(panel_open_);
+  if (panel_open_) return update_panel();
+  display_->show_panel(nullptr);
+  panel_ = pc::Frame{};
+}
+
+bool WindowHost::draw_panel_now() {
+  if (!panel_open_ || !display_ || !visible_) return false;
+  draw_panel(inspector_->view(), kPanelKeys, panel_);
+  return true;
+}
+
+void WindowHost::update_panel() {
+  if (draw_panel_now()) display_->show_panel(&panel_);
+}
+
+bool WindowHost::panel_key(char32_t c) {
+  inspect::Listening listening = inspector_->listening();
+  if (c >= U'1' && c <= U'4') {
+    listening.muted[c - U'1'] = !listening.muted[c - U'1'];
+  } else if (c == U'0') {
+    listening = {};
+  } else {
+    const char32_t lower = c >= U'A' && c <= U'Z' ? c - U'A' + U'a' : c;
+    const auto* solo = std::find(std::begin(kSoloKeys), std::end(kSoloKeys), lower);
+    if (solo == std::end(kSoloKeys)) return false;
+    const auto channel = size_t(solo - std::begin(kSoloKeys));
+    listening.solo[channel] = !listening.solo[channel];
+  }
+  inspector_->listen(listening);
+  update_panel();
+  return true;
 }
 
 void WindowHost::close_window() {

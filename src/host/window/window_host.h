@@ -1,7 +1,9 @@
 // The interactive host: shows the machine's screen in a window at the emulated refresh rate,
 // plays the card's sound in step with it and puts what is typed into the BIOS keyboard
 // buffer. A picture goes to the display only when it changed and the window is seen; Pause
-// (or F5) holds the program, its picture and its sound.
+// (or F5) holds the program, its picture and its sound. F2 opens a panel over the picture
+// that shows the machine, the music and the card at work, and takes the keys that choose
+// the music's channels heard; closed, it costs nothing.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/common/inspector.h"
 #include "host/common/output_file.h"
 #include "host/common/pacing.h"
 #include "host/common/screen_text.h"
@@ -28,9 +31,11 @@ constexpr int kExitWindowClosed = 130;
 class WindowHost final : public pc::Host {
  public:
   // sound, if any, is where the card's sound goes; it is paused with the program, and
-  // silent while the show runs faster than the wall clock.
+  // silent while the show runs faster than the wall clock. inspector, if any, is what the
+  // panel shows and where its keys go.
   WindowHost(WindowOptions options, pc::Console& console, SoundOutput* sound = nullptr,
-             DisplayOpener open_display = open_sdl_display, WallClock& clock = steady_wall_clock());
+             DisplayOpener open_display = open_sdl_display, WallClock& clock = steady_wall_clock(),
+             Inspector* inspector = nullptr);
   ~WindowHost() override;
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
@@ -58,8 +63,9 @@ class WindowHost final : public pc::Host {
 
   // Opens the window at the program's first retrace wait; false once it is closed.
   bool open();
-  // Hands picture to the display if the window is seen and it differs from the one shown.
-  void show(const pc::Frame& picture);
+  // Hands picture to the display if the window is seen and it differs from the one shown;
+  // true when it did.
+  bool show(const pc::Frame& picture);
   // Shows latest, the machine's screen now, after the window's contents were lost.
   void redraw(const pc::Frame& latest);
   // Whether a retrace's picture is to be shown: every one, but at fast forward one per
@@ -74,6 +80,14 @@ class WindowHost final : public pc::Host {
   // While paused, waits for the window's events here, so the program stands still.
   void hold_while_paused();
   void set_paused(bool paused);
+  void toggle_panel();
+  // Draws the panel from the view now, if it is open and the window seen; true when it did.
+  bool draw_panel_now();
+  // The same, and shows it.
+  void update_panel();
+  // A character for the panel while it is open (a channel's mute or solo); false when it is
+  // none of its keys.
+  bool panel_key(char32_t c);
   void close_window();
   void save_screenshot() const;
   void message(const std::string& text) const;
@@ -92,6 +106,9 @@ class WindowHost final : public pc::Host {
   const pc::Frame* waiting_ = nullptr;  // the machine's picture of the moment on_time brings
   std::optional<WallClock::time_point> last_picture_wall_;
   ScreenText screen_text_;
+  Inspector* inspector_;
+  bool panel_open_ = false;
+  pc::Frame panel_;  // what the display shows over the picture while the panel is open
 };
 
 }  // namespace host

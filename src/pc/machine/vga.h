@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "inspect/view.h"
 #include "pc/machine/palettes.h"
 #include "pc/machine/vga_registers.h"
 #include "pc/machine/video_modes.h"
@@ -121,6 +122,9 @@ class Vga {
   const GraphicsController& graphics() const { return graphics_; }
   const Crtc& crtc() const { return crtc_; }
   const AttributeController& attribute() const { return attribute_; }
+
+  // The mode, the registers the program and the mode sets change, the colours: a copy.
+  inspect::VgaView view() const;
 
  private:
   static constexpr uint16_t kSeqIndex = 0x3C4, kSeqData = 0x3C5;

@@ -168,6 +168,7 @@ struct Dac {
   static constexpr uint8_t kComponentBits = 0x3F;  // only the low six bits are kept
 
   std::array<Rgb6, 256> entries{};
+  std::array<bool, 256> written{};  // entries the program wrote since the mode set
   uint8_t write_index = 0, read_index = 0;
   uint8_t write_component = 0, read_component = 0;
   Rgb6 pending{};  // components written so far; the entry changes with the third
@@ -186,6 +187,7 @@ struct Dac {
     if (write_component == 1) pending.g = v;
     if (write_component == 2) {
       pending.b = v;
+      written[write_index] = true;
       entries[write_index++] = pending;
     }
     write_component = uint8_t((write_component + 1) % 3);
