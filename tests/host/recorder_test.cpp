@@ -57,6 +57,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--text", "0-3"},
                   false,
                   "bad frame list for --text: '0-3' (frame numbers from 1, like 1,5,100-120)"},
+        ParseCase{"panel_in_a_gif_of_the_modes_size",
+                  {"--video", "v.gif", "--panel"},
+                  false,
+                  "--panel: a GIF takes the mode's own size, too small for the panel: give "
+                  "--video-size"},
+        ParseCase{"panel_in_a_gif_sized",
+                  {"--video", "v.gif", "--panel", "--video-size", "720p"},
+                  false,
+                  ""},
         ParseCase{"bad_from",
                   {"--from", "1:30"},
                   false,
@@ -118,14 +127,12 @@ TEST(RecorderCommandLine, MuteAndSoloNameTheModulesChannelsFromOne) {
 
 TEST(RecorderCommandLine, UsageListsEveryOptionOnItsOwnLine) {
   const std::string usage = recorder_usage();
-  for (const char* option : {"--silent",      "--out DIR",         "--frames LIST",
-                             "--every K",     "--text LIST",       "--final",
-                             "--stdout FILE", "--hash-log FILE",   "--wav FILE",
-                             "--video FILE",  "--lossless",        "--video-size SIZE",
-                             "--fps RATE",    "--frame-size SIZE", "--hold SECONDS",
-                             "--seed MS",     "--key-at N",        "--from T",
-                             "--to T",        "--mute LIST",       "--solo LIST",
-                             "--max-frames N", "--no-fpu",         "--help"})
+  for (const char* option :
+       {"--silent",       "--out DIR",     "--frames LIST",     "--every K",  "--text LIST",
+        "--final",        "--stdout FILE", "--hash-log FILE",   "--wav FILE", "--video FILE",
+        "--lossless",     "--panel",       "--video-size SIZE", "--fps RATE", "--frame-size SIZE",
+        "--hold SECONDS", "--seed MS",     "--key-at N",        "--from T",   "--to T",
+        "--mute LIST",    "--solo LIST",   "--max-frames N",    "--no-fpu",   "--help"})
     EXPECT_NE(usage.find(std::string("\n  ") + option + " "), std::string::npos) << option;
 }
 

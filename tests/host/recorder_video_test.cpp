@@ -280,4 +280,38 @@ INSTANTIATE_TEST_SUITE_P(
                     "cannot write v.mp4: this ffmpeg has no bitstream filter setts"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The panel beside the picture reads the run and changes nothing: the video's picture is the
+// video without the panel, column for column, and the hash log and the sound are the same.
+TEST(RecorderVideoPanel, StandsBesideThePictureAndChangesNothing) {
+  const std::vector<std::string> music = {"--seed", "7",          "--from",  "f2000", "--to",
+                                          "f2060",  "--lossless", "--video", "v.mkv", "--wav",
+                                          "w.wav",  "--hash-log", "h.log"};
+  const auto put_module = [](const std::filesystem::path& dir) {
+    std::filesystem::copy_file(KORB_DEFAULT_MODULE, dir / "data.ZEB");
+  };
+  const std::string card = "ULTRASND=240,1,1,11,5";
+  const auto plain = korb_test::run_recorder("panel_without", music, {}, card, put_module);
+  const auto panel =
+      korb_test::run_recorder("panel_with", with(music, {"--panel"}), {}, card, put_module);
+  ASSERT_EQ(plain.exit_code, 0) << plain.stderr_text;
+  ASSERT_EQ(panel.exit_code, 0) << panel.stderr_text;
+  const auto fields = korb_test::probe_stream(panel.dir / "v.mkv", "v");
+  EXPECT_EQ(fields.at("width"), "1440") << "960 of the picture and 480 of the panel";
+  EXPECT_EQ(fields.at("height"), "720");
+  const std::string without = korb_test::decoded_rgb(plain.dir / "v.mkv");
+  const std::string with_panel = korb_test::decoded_rgb(panel.dir / "v.mkv");
+  const size_t row = 960 * 3, wide_row = 1440 * 3, rows = without.size() / row;
+  ASSERT_GT(rows, 720u);
+  ASSERT_EQ(with_panel.size(), rows * wide_row);
+  bool panel_drawn = false;
+  for (size_t y = 0; y < rows; ++y) {
+    ASSERT_EQ(with_panel.compare(y * wide_row, row, without, y * row, row), 0) << "row " << y;
+    const size_t side = with_panel.find_first_not_of('\0', y * wide_row + row);
+    panel_drawn = panel_drawn || side < (y + 1) * wide_row;
+  }
+  EXPECT_TRUE(panel_drawn);
+  EXPECT_EQ(korb_test::read_file(panel.dir / "h.log"), korb_test::read_file(plain.dir / "h.log"));
+  EXPECT_EQ(korb_test::read_file(panel.dir / "w.wav"), korb_test::read_file(plain.dir / "w.wav"));
+}
+
 }  // namespace

@@ -4,7 +4,6 @@ namespace host {
 
 namespace {
 // R, G, B in memory order, as a picture of the machine has them.
-constexpr PixelFormat kRgbInMemory{0, 8, 16};
 }  // namespace
 
 const pc::Frame& PictureScaler::scale(const pc::Frame& picture, RowSpan changed) {

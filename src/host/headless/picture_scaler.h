@@ -12,6 +12,9 @@
 
 namespace host {
 
+// Bytes R, G, B, A in memory, as the machine's pictures and the encoders take them.
+inline constexpr PixelFormat kRgbInMemory{0, 8, 16};
+
 class PictureScaler {
  public:
   enum class Unsized { own_size, first_size };

@@ -59,7 +59,7 @@ int record(const Program& music, const Program& silent, int argc, char** argv) {
     std::filesystem::create_directories(options.out_dir, ec);
     ProgramRunner runner(options.settings, kRecorderName);
     runner.inspector().listen(options.listening);
-    HeadlessHost recorder(options, runner.console());
+    HeadlessHost recorder(options, runner.console(), &runner.inspector());
     code = runner.run(options.silent ? silent : music, {options.program_args, options.key_at},
                       recorder, options.from);
     // Signals from here on interrupt what is left to do (the video's encoding).

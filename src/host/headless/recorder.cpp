@@ -9,6 +9,7 @@
 
 #include "host/common/errors.h"
 #include "host/common/frame_hash.h"
+#include "host/common/panel.h"
 #include "host/common/png_writer.h"
 #include "host/common/signals.h"
 #include "host/common/text_dump.h"
@@ -71,14 +72,17 @@ std::unique_ptr<VideoEncoder> video_encoder(const RecorderOptions& o) {
   if (!settings.size && !settings.format->own_size) settings.size = VideoEncoder::kDefaultSize;
   settings.every_retrace = o.every_retrace;
   settings.clip = !o.from.from_power_on();
+  settings.panel = o.panel;
   return std::make_unique<VideoEncoder>(settings);
 }
 
 }  // namespace
 
-HeadlessHost::HeadlessHost(const RecorderOptions& options, pc::Console& console)
+HeadlessHost::HeadlessHost(const RecorderOptions& options, pc::Console& console,
+                           Inspector* inspector)
     : options_(options),
       console_(console),
+      inspector_(options.panel ? inspector : nullptr),
       frame_scaler_(options.frame_size, PictureScaler::Unsized::own_size),
       progress_(expected_end(options)) {
   // The video first: what ffmpeg lacks is said before any file is written.
@@ -87,6 +91,8 @@ HeadlessHost::HeadlessHost(const RecorderOptions& options, pc::Console& console)
   if (!options.hash_log.empty()) hash_log_.emplace(options.hash_log);
   const std::string& wav_path = video_ ? video_->wav_path() : options.wav;
   if (!wav_path.empty()) wav_ = std::make_unique<WavWriter>(wav_path, kCardRate, 2);
+  // The panel's scopes show the voices' own sound, kept only while someone looks.
+  if (inspector_ && video_) inspector_->watch(true);
 }
 
 HeadlessHost::~HeadlessHost() = default;
@@ -132,7 +138,13 @@ void HeadlessHost::show(const pc::FrameInfo& info, const pc::Frame& frame) {
   last_picture_ns_ = info.time_ns;
   last_period_ns_ = console_.refresh_period_ns();
   if (options_.to && reached(*options_.to, info)) clip_ended_ = true;
-  if (video_) video_->show(info.time_ns, frame, last_period_ns_);
+  if (video_) video_->show(info.time_ns, frame, last_period_ns_, panel());
+}
+
+const pc::Frame* HeadlessHost::panel() {
+  if (!inspector_) return nullptr;
+  draw_panel(inspector_->view(), "", panel_);
+  return &panel_;
 }
 
 void HeadlessHost::on_time(int64_t elapsed_ns) {
@@ -211,7 +223,7 @@ bool HeadlessHost::finish_video(int stop_signals) {
   int64_t end = last_picture_ns_ + std::llround(last_period_ns_);
   if (!signal_exit_code() && !clip_ended_ && options_.hold_s > 0) {
     end = elapsed_ns_ + int64_t(options_.hold_s) * 1'000'000'000;
-    video_->hold(console_.picture(), elapsed_ns_, end, console_.refresh_period_ns());
+    video_->hold(console_.picture(), elapsed_ns_, end, console_.refresh_period_ns(), panel());
   }
   progress_.say("encoding the video");
   const bool written = video_->finish(end, stop_signals);

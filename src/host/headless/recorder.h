@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/inspector.h"
 #include "host/common/output_file.h"
 #include "host/common/screen_text.h"
 #include "host/headless/frame_set.h"
@@ -24,7 +25,9 @@ namespace host {
 class HeadlessHost final : public pc::Host {
  public:
   // Opens the outputs asked for; throws HostError when one cannot be written.
-  HeadlessHost(const RecorderOptions& options, pc::Console& console);
+  // inspector: the look inside the run that a video with the panel shows.
+  HeadlessHost(const RecorderOptions& options, pc::Console& console,
+               Inspector* inspector = nullptr);
   ~HeadlessHost() override;
 
   void on_frame(const pc::FrameInfo& info, const pc::Frame& frame) override;
@@ -48,6 +51,8 @@ class HeadlessHost final : public pc::Host {
   // Every picture the monitor shows goes into the video; the clip ends at the first one
   // from --to on.
   void show(const pc::FrameInfo& info, const pc::Frame& frame);
+  // The panel of the run as it is now, for a video with one; nothing without.
+  const pc::Frame* panel();
   // The video's last part: the final screen held, then the encoding; false when interrupted.
   bool finish_video(int stop_signals);
   // A clip whose start the run did not reach: no file of it is kept, and a line says so.
@@ -55,6 +60,8 @@ class HeadlessHost final : public pc::Host {
 
   const RecorderOptions& options_;
   pc::Console& console_;
+  Inspector* inspector_;
+  pc::Frame panel_;  // the panel of the picture shown, for a video with one
   std::optional<OutputFile> stdout_file_;
   std::optional<OutputFile> hash_log_;
   ScreenText screen_text_;

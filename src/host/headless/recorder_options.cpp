@@ -142,6 +142,11 @@ const std::array kOptions = {
     OptionSpec{
         "--lossless", nullptr, "a lossless .mkv video: FFV1 in RGB and FLAC",
         [](RecorderOptions& o, const std::string&, std::string&) { return o.lossless = true; }},
+    OptionSpec{"--panel", nullptr,
+               "the video shows the machine and the music at work beside its picture: the\n"
+               "scene, the VGA's mode, registers and colours, the pattern, channels and\n"
+               "voices, as tall as the picture",
+               [](RecorderOptions& o, const std::string&, std::string&) { return o.panel = true; }},
     OptionSpec{"--video-size", "SIZE",
                "WIDTHxHEIGHT or 720p, 1080p, 4k (960x720, 1440x1080, 2880x2160): the\n"
                "4:3 picture in the middle, scaled as the window scales it (default\n"
@@ -237,6 +242,9 @@ std::string mismatch(const RecorderOptions& o) {
     return "--lossless: only a .mkv video can be lossless";
   if (format == nullptr)
     return "--video " + o.video + ": the name must end in " + video_extensions();
+  if (o.panel && format->own_size && !o.video_size)
+    return std::string("--panel: a ") + format->picture +
+           " takes the mode's own size, too small for the panel: give --video-size";
   if (o.every_retrace && !format->every_retrace)
     return std::string("--fps native: a ") + format->picture +
            " shows a frame for 2/100 s at the least, longer than a retrace (--fps 60 makes "

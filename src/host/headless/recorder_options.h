@@ -28,6 +28,7 @@ struct RecorderOptions {
   std::string wav;    // the sound card's output
   std::string video;  // picture and sound, through ffmpeg
   bool lossless = false;
+  bool panel = false;  // the panel of the machine and the music beside the video's picture
   std::optional<Size> video_size;  // nothing: the format's own choice
   std::optional<Size> frame_size;  // of the PNG frames; nothing: the mode's own size
   bool every_retrace = false;      // --fps native: a video frame at every retrace

@@ -7,11 +7,13 @@
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 
 #include "host/common/errors.h"
 #include "host/common/output_file.h"
+#include "host/common/panel.h"
 #include "host/headless/yuv.h"
 
 namespace host {
@@ -191,27 +193,59 @@ void VideoEncoder::start(Size size) {
   started_ = true;
 }
 
-void VideoEncoder::show(int64_t time_ns, const pc::Frame& picture, double period_ns) {
+void VideoEncoder::show(int64_t time_ns, const pc::Frame& picture, double period_ns,
+                        const pc::Frame* panel) {
   if (!seen_) {
     seen_ = true;
     if (settings_.clip) timeline_.start_at(time_ns);
   }
   write_held(timeline_.show(time_ns, period_ns));
   unscaled_ = joined(unscaled_, held_.take(picture));
+  if (settings_.panel && panel) held_panel_ = *panel;
 }
 
 void VideoEncoder::hold(const pc::Frame& picture, int64_t time_ns, int64_t until_ns,
-                        double period_ns) {
+                        double period_ns, const pc::Frame* panel) {
   const int64_t shown = timeline_.shown_at(time_ns, period_ns);
-  if (shown < until_ns) show(shown, picture, period_ns);
+  if (shown < until_ns) show(shown, picture, period_ns, panel);
+}
+
+Size VideoEncoder::frame_size(Size picture) const {
+  if (!settings_.panel) return picture;
+  // The panel as tall as the picture, in an even width (4:2:0 halves it).
+  return {picture.w + ((picture.h * kPanelWidth / kPanelHeight + 1) & ~1), picture.h};
+}
+
+const pc::Frame& VideoEncoder::with_panel(const pc::Frame& scaled) {
+  if (!settings_.panel) return scaled;
+  const int height = scaled.height;
+  const Size out = frame_size({scaled.width, height});
+  const int panel_width = out.w - scaled.width;
+  if (side_by_side_.width != out.w || side_by_side_.height != out.h) {
+    side_by_side_.width = out.w;
+    side_by_side_.height = out.h;
+    side_by_side_.rgba.assign(size_t(out.w) * out.h * 4, 0);
+  }
+  const size_t row = size_t(out.w) * 4, picture_row = size_t(scaled.width) * 4;
+  // The panel first: drawing it anew clears what lies around it.
+  if (held_panel_.width > 0) {
+    const ScalePlan plan = plan_into(held_panel_.width, held_panel_.height,
+                                     Rect{scaled.width, 0, panel_width, height});
+    panel_scaler_.draw(held_panel_, {0, held_panel_.height}, plan, out, kRgbInMemory,
+                       side_by_side_.rgba.data(), int(row), false);
+  }
+  for (int y = 0; y < height; ++y)
+    std::memcpy(side_by_side_.rgba.data() + row * y, scaled.rgba.data() + picture_row * y,
+                picture_row);
+  return side_by_side_;
 }
 
 void VideoEncoder::write_held(uint64_t frames) {
   if (frames == 0) return;
   const pc::Frame& held = held_.frame();
-  if (!started_) start(scaler_.size().value_or(Size{held.width, held.height}));
+  if (!started_) start(frame_size(scaler_.size().value_or(Size{held.width, held.height})));
   if (!ffmpeg_) return;
-  const pc::Frame& scaled = scaler_.scale(held, unscaled_);
+  const pc::Frame& scaled = with_panel(scaler_.scale(held, unscaled_));
   unscaled_ = {};
   const std::vector<uint8_t>* bytes = &scaled.rgba;
   if (format_.yuv420) {
@@ -262,7 +296,7 @@ bool VideoEncoder::finish(int64_t end_ns, int stop_signals) {
 }
 
 std::string VideoEncoder::summary() const {
-  const Size size = scaler_.size().value_or(Size{});
+  const Size size = frame_size(scaler_.size().value_or(Size{}));
   char length[32];
   std::snprintf(length, sizeof length, "%.3f s", double(timeline_.duration_ns()) / 1e9);
   return settings_.path + ": " + std::to_string(size.w) + "x" + std::to_string(size.h) + ", " +
