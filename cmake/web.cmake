@@ -28,8 +28,8 @@ set_target_properties(intro_korb_web PROPERTIES OUTPUT_NAME korb SUFFIX .js)
 target_link_options(intro_korb_web PRIVATE
   -fexceptions -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sMODULARIZE -sEXPORT_NAME=createKorb -sENVIRONMENT=web -sINVOKE_RUN=0
-  -sEXPORTED_RUNTIME_METHODS=callMain,ccall,UTF8ToString,FS,ENV
-  -sEXPORTED_FUNCTIONS=_main,_free
+  -sEXPORTED_RUNTIME_METHODS=callMain,UTF8ToString,FS,ENV
+  -sEXPORTED_FUNCTIONS=_main,_free,_malloc
   -sINITIAL_MEMORY=33554432 -sALLOW_MEMORY_GROWTH)
 
 # The page: index.html, its scripts bundled into one (esbuild, from Debian), the sound card's

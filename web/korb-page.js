@@ -10,7 +10,8 @@
 import {clockText, linkTo, pageOptionError, readAddress, without} from './korb-address.js';
 import {Sound} from './korb-clocks.js';
 import {mapRun} from './korb-map.js';
-import {LEAD_AUDIO_S, Run, Screen, wakeFrameWaiters} from './korb-run.js';
+import {Panel} from './korb-panel.js';
+import {LEAD_AUDIO_S, Run, Screen, takeText, wakeFrameWaiters, withText} from './korb-run.js';
 import {Controls} from './korb-ui.js';
 
 const canvas = document.getElementById('screen');
@@ -23,7 +24,7 @@ const STEP_MS = 5000;
 // Keys that start nothing: on their own they are no gesture that lets sound play.
 const NOT_A_START = new Set([
   'Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'NumLock', 'ScrollLock', 'Escape',
-  'Tab', 'F1', 'F5', 'F11', 'Pause', 'ArrowLeft', 'ArrowRight'
+  'Tab', 'F1', 'F2', 'F5', 'F11', 'Pause', 'ArrowLeft', 'ArrowRight'
 ]);
 
 // window.korb: the state of the page and of the show, for tests and measurement.
@@ -42,8 +43,9 @@ const korb = {
   error: null,
   notices: [],  // what the page said of the run (the host's words)
   paused: false,
-  seek: null,    // the last seek: {frame, requestedAt, shownAt}
-  module: null,  // the music file: {name, bytes} or null
+  seek: null,                        // the last seek: {frame, requestedAt, shownAt}
+  module: null,                      // the music file: {name, bytes} or null
+  panel: {open: false, view: null},  // the panel, and the view it shows
   timing: {ready: null, start: null, firstFrame: null},  // performance.now() of each
   work: {programMs: 0, presentMs: 0, emulatedMs: 0, longestStepMs: 0, longestStepAtMs: 0},
   audio: {
@@ -68,6 +70,8 @@ let run = null;
 let runMap = null;
 let startKey = null;  // the key that started the show, kept from the program until released
 let helpOpen = false;
+let panelOpen = false;
+let panelShown = null;  // the view (JSON) the panel shows
 
 // Rows of a picture width x height onto the canvas at row `first` (a picture of another size
 // comes whole).
@@ -79,6 +83,37 @@ function draw(rows, first, width, height) {
   context2d.putImageData(rows, 0, first);
 }
 const pictures = new Screen(draw);
+
+const panel = new Panel((muted, solo) => {
+  if (run) run.listen(muted, solo);
+  refreshPanel();
+});
+
+// The panel opens with the view of the picture on screen, and follows each one after.
+function setPanel(open) {
+  panelOpen = open;
+  korb.panel.open = open;
+  document.getElementById('panel').hidden = !open;
+  document.body.classList.toggle('panel-open', open);
+  const button = document.getElementById('panel-button');
+  button.setAttribute('aria-pressed', String(open));
+  button.setAttribute(
+      'aria-label', open ? 'Close the panel' : 'Show the machine and the music at work');
+  if (run) run.setPanel(open);
+  panelShown = null;
+  if (open) refreshPanel();
+}
+
+function refreshPanel() {
+  if (!panelOpen || !run) return;
+  const view = run.currentView();
+  if (view) renderPanel(view);
+}
+
+function renderPanel(view) {
+  korb.panel.view = view;
+  panel.render(view);
+}
 
 const controls = new Controls({
   togglePause,
@@ -92,6 +127,7 @@ const controls = new Controls({
   copyLink,
   pickModule: (file) => takeModule(file, 'picked'),
   toggleHelp: () => setHelp(!helpOpen),
+  togglePanel: () => setPanel(!panelOpen),
   toggleFullscreen,
 });
 
@@ -202,12 +238,14 @@ async function load() {
   const problem = pageOptionError(address);
   if (problem) return fail(problem);
   const check = (name) => {
-    const pointer = checker.ccall('korb_address_error', 'number', ['string', 'string', 'string'], [
-      name === 'seed' ? address.seed ?? '' : '', name === 't' ? address.t ?? '' : '',
-      name === 'keys' ? address.keys ?? '' : ''
-    ]);
-    const text = checker.UTF8ToString(pointer);
-    checker._free(pointer);
+    const value = (n) => (name === n ? address[n] ?? '' : '');
+    const text = withText(
+        checker, value('seed'),
+        (seed) => withText(
+            checker, value('t'),
+            (t) => withText(
+                checker, value('keys'),
+                (keys) => takeText(checker, checker._korb_address_error(seed, t, keys)))));
     if (text) bad.push([name, text]);
   };
   for (const name of ['seed', 't', 'keys']) check(name);
@@ -323,6 +361,11 @@ async function startRun(extra) {
     await run.start(wasmModule, moduleBytes, address.args);
   } catch (e) {
     if (current === run) fail(`The program failed: ${e.message || e}`);
+  }
+  if (current === run && panelOpen) {
+    run.setPanel(true);
+    run.listen(panel.muted, panel.solo);
+    refreshPanel();
   }
 }
 
@@ -476,6 +519,9 @@ function pageKey(e) {
     case 'F1':
       setHelp(!helpOpen);
       return true;
+    case 'F2':
+      if (!e.repeat) setPanel(!panelOpen);
+      return true;
     case 'F11':
       if (!e.repeat) toggleFullscreen();
       return true;
@@ -484,7 +530,10 @@ function pageKey(e) {
       if (!e.repeat) togglePause();
       return true;
     case 'Escape':
-      if (helpOpen) setHelp(false);
+      if (helpOpen)
+        setHelp(false);
+      else if (panelOpen)
+        setPanel(false);
       return true;
     case 'ArrowLeft':
     case 'ArrowRight':
@@ -566,6 +615,10 @@ function present(time) {
     const over = run.present(time);
     if (korb.seek && korb.seek.shownAt === null && korb.shown >= korb.seek.frame) {
       korb.seek.shownAt = performance.now();
+    }
+    if (panelOpen && run.view && run.view !== panelShown) {
+      panelShown = run.view;
+      renderPanel(JSON.parse(run.view));
     }
     const shownMs = korb.run.shownMs || 0;
     if (Math.abs(shownMs - controls.positionMs) >= 100) controls.setPosition(shownMs);

@@ -57,6 +57,25 @@ export function wakeFrameWaiters() {
   for (const resolve of frameWaiters.splice(0)) resolve();
 }
 
+// Calls fn with text in the module's memory, for as long as the call lasts.
+export function withText(module, text, fn) {
+  const bytes = new TextEncoder().encode(`${text}\0`);
+  const pointer = module._malloc(bytes.length);
+  module.HEAPU8.set(bytes, pointer);
+  try {
+    return fn(pointer);
+  } finally {
+    module._free(pointer);
+  }
+}
+
+// The text a function of the module handed back in memory of its own, which is then freed.
+export function takeText(module, pointer) {
+  const text = module.UTF8ToString(pointer);
+  module._free(pointer);
+  return text;
+}
+
 // Buffers for the rows of the pictures waiting to be drawn, by the size of a whole picture,
 // reused so that the show makes no garbage.
 class RowPool {
@@ -147,8 +166,12 @@ export class Run {
       clock: () => this.clock.head(),
       lead: () => this.lead,
       anchor: (ms, at) => this.setAnchor(ms, at),
-      show: (rows, width, height, first, number, ms) =>
-          this.show(rows, width, height, first, number, ms),
+      show: (rows, width, height, first, number, ms, view) =>
+          this.show(rows, width, height, first, number, ms, view),
+      panelOpen: () => this.panelOpen,
+      host: (pointer) => {
+        this.hostPointer = pointer;
+      },
       frameHash: (number, hex) => {
         this.korb.hashes[number] = hex;
       },
@@ -177,12 +200,14 @@ export class Run {
     };
   }
 
-  // A key pressed in the page for the program; true when the program takes it.
+  // A key pressed in the page for the program; true when the program takes it. (The
+  // module's functions are called straight: the program may be in one of its waits, where
+  // ccall would hand back a promise of the wait's end instead of the answer.)
   key(name, alt) {
     if (!this.module || !this.keyboard || this.ended || this.dead) return false;
-    return this.module.ccall(
-               'korb_key', 'number', ['number', 'string', 'number'],
-               [this.keyboard, name, alt ? 1 : 0]) === 1;
+    return withText(
+               this.module, name,
+               (text) => this.module._korb_key(this.keyboard, text, alt ? 1 : 0)) === 1;
   }
 
   due(ms) { return this.anchor.at + (ms - this.anchor.ms) / 1000; }
@@ -204,13 +229,34 @@ export class Run {
     });
   }
 
-  // The rows that changed since the picture before (none: the same picture again).
-  show(changed, width, height, first, number, ms) {
+  // The rows that changed since the picture before (none: the same picture again), and the
+  // panel's view of that moment while the panel is open.
+  show(changed, width, height, first, number, ms, view) {
     if (this.dead) return;
     if (number > 0) this.korb.frames = number;
     const rows = this.pool.take(width * height * 4).subarray(0, changed.length);
     rows.set(changed);
-    this.queue.push({rows, width, height, first, ms, number});
+    this.queue.push({rows, width, height, first, ms, number, view});
+  }
+
+  // The panel's view of the run now, from the host.
+  currentView() {
+    if (!this.module || !this.hostPointer || this.dead) return null;
+    return JSON.parse(takeText(this.module, this.module._korb_view(this.hostPointer)));
+  }
+
+  // The panel opened or closed: the host reads the view with each picture meanwhile.
+  setPanel(open) {
+    this.panelOpen = open;
+    if (this.module && this.hostPointer && !this.dead)
+      this.module._korb_panel(this.hostPointer, open ? 1 : 0);
+  }
+
+  // The channels heard: four booleans each, muted and alone heard.
+  listen(muted, solo) {
+    if (!this.module || !this.hostPointer || this.dead) return;
+    const bits = (list) => list.reduce((b, on, c) => b | (on ? 1 << c : 0), 0);
+    this.module._korb_listen(this.hostPointer, bits(muted), bits(solo));
   }
 
   audio(samples, first, rate) {
@@ -371,6 +417,7 @@ export class Run {
     let drawn = false;
     for (let i = 0; i <= last; ++i) {
       const entry = this.queue[i];
+      if (entry.view) this.view = entry.view;
       drawn = this.screen.put(entry.rows, entry.width, entry.height, entry.first) || drawn;
       if (entry.number > 0) this.korb.shown = entry.number;
       this.korb.run.shownMs = entry.ms;

@@ -13,7 +13,7 @@ const NOTICE_MS = 6000;
 
 export class Controls {
   // actions: {togglePause(), key(), seekTo(ms), copyLink(), pickModule(file), toggleHelp(),
-  // toggleFullscreen()}
+  // togglePanel(), toggleFullscreen()}
   constructor(actions) {
     this.actions = actions;
     this.map = null;
@@ -37,6 +37,7 @@ export class Controls {
       if (file) a.pickModule(file);
     });
     $('help-button').addEventListener('click', () => a.toggleHelp());
+    $('panel-button').addEventListener('click', () => a.togglePanel());
     $('fullscreen').addEventListener('click', () => a.toggleFullscreen());
     document.addEventListener('fullscreenchange', () => this.fullscreenShown());
 
@@ -71,6 +72,7 @@ export class Controls {
     }
     document.addEventListener('focusin', () => this.moved());
     window.addEventListener('resize', () => this.layout());
+    new ResizeObserver(() => this.layout()).observe($('controls'));
     setInterval(() => this.autoHide(), 250);
   }
 
@@ -199,5 +201,7 @@ export class Controls {
   layout() {
     const portrait = window.innerHeight > window.innerWidth && window.innerWidth <= 700;
     $('turn').hidden = !portrait;
+    // What lies over the picture (the panel, the help) keeps clear of the bar.
+    document.documentElement.style.setProperty('--bar-height', `${$('controls').offsetHeight}px`);
   }
 }

@@ -163,7 +163,7 @@ export async function until(page, fn, arg, timeout = 180000) {
 const run = promisify(execFile);
 
 // The native recorder's run in its own folder (with data.ZEB beside it): the hash log as
-// hashes by frame number, and the folder.
+// hashes by frame number, and the folder (where --view writes frame-NNNNN.json).
 export async function record(name, options, programArgs = []) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), `korb-web-${name}-`));
   const module = path.join(site, 'data.ZEB');

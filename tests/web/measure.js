@@ -3,7 +3,8 @@
 // work of the show per emulated second in each scene (program and drawing, from
 // performance.now() in the page; the page's thread and the whole browser, from /proc), the
 // sound's gaps over the whole show, and the time of a seek into each scene.
-// Run: node tests/web/measure.js [query, default ?seed=77] [shows, default 1]
+// Run: node tests/web/measure.js [query, default ?seed=77] [shows, default 1] [panel]
+// (with "panel", each show is watched with the panel open)
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -93,6 +94,7 @@ const server = await serveSite();
 const chromium = await launchBrowser();
 const query = process.argv[2] || '?seed=77';
 const shows = Number(process.argv[3] || 1);
+const withPanel = process.argv[4] === 'panel';
 const pid = chromium.browser.process().pid;
 for (let show = 1; show <= shows; ++show) {
   const opened = performance.now();

@@ -13,6 +13,7 @@
 #include "host/common/png_writer.h"
 #include "host/common/signals.h"
 #include "host/common/text_dump.h"
+#include "host/common/view_json.h"
 #include "host/headless/messages.h"
 
 namespace host {
@@ -82,7 +83,7 @@ HeadlessHost::HeadlessHost(const RecorderOptions& options, pc::Console& console,
                            Inspector* inspector)
     : options_(options),
       console_(console),
-      inspector_(options.panel ? inspector : nullptr),
+      inspector_(options.panel || options.view_frames ? inspector : nullptr),
       frame_scaler_(options.frame_size, PictureScaler::Unsized::own_size),
       progress_(expected_end(options)) {
   // The video first: what ffmpeg lacks is said before any file is written.
@@ -92,7 +93,7 @@ HeadlessHost::HeadlessHost(const RecorderOptions& options, pc::Console& console,
   const std::string& wav_path = video_ ? video_->wav_path() : options.wav;
   if (!wav_path.empty()) wav_ = std::make_unique<WavWriter>(wav_path, kCardRate, 2);
   // The panel's scopes show the voices' own sound, kept only while someone looks.
-  if (inspector_ && video_) inspector_->watch(true);
+  if (inspector_) inspector_->watch(true);
 }
 
 HeadlessHost::~HeadlessHost() = default;
@@ -119,6 +120,8 @@ void HeadlessHost::on_frame(const pc::FrameInfo& info, const pc::Frame& frame) {
   const bool png = (options_.png_frames && options_.png_frames->contains(info.number)) ||
                    (options_.every > 0 && info.number % options_.every == 0);
   if (png) write_png(path(frame_name(info.number, "png")), frame_scaler_.scale(frame));
+  if (options_.view_frames && options_.view_frames->contains(info.number))
+    write_file(path(frame_name(info.number, "json")), view_json(inspector_->view()));
   if (options_.text_frames && options_.text_frames->contains(info.number)) {
     if (const auto text = console_.text_screen())
       write_file(path(frame_name(info.number, "txt")), text_dump(*text));
@@ -142,7 +145,7 @@ void HeadlessHost::show(const pc::FrameInfo& info, const pc::Frame& frame) {
 }
 
 const pc::Frame* HeadlessHost::panel() {
-  if (!inspector_) return nullptr;
+  if (!inspector_ || !options_.panel) return nullptr;
   draw_panel(inspector_->view(), "", panel_);
   return &panel_;
 }
@@ -191,9 +194,12 @@ bool HeadlessHost::finish(int stop_signals) {
   if (!text_in_graphics_.empty())
     message("--text: no text screen of frame " + text_in_graphics_.text() +
             ": a graphics mode was shown");
-  const char* const lists[] = {"--frames", "--text"};
-  for (const char* option : lists) {
-    const auto& set = option == lists[0] ? options_.png_frames : options_.text_frames;
+  const std::pair<const char*, const std::optional<FrameSet>*> lists[] = {
+      {"--frames", &options_.png_frames},
+      {"--text", &options_.text_frames},
+      {"--view", &options_.view_frames}};
+  for (const auto& [option, frames] : lists) {
+    const auto& set = *frames;
     if (!set) continue;
     const uint64_t last = console_.frames();
     const FrameSet missing = set->after(last);

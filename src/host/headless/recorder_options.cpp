@@ -114,6 +114,12 @@ const std::array kOptions = {
                [](RecorderOptions& o, const std::string& v, std::string& e) {
                  return frames(v, o.text_frames, e, "--text");
                }},
+    OptionSpec{"--view", "LIST",
+               "what the panel shows of these frames (the show, the VGA, the music, the\n"
+               "card) as JSON: DIR/frame-NNNNN.json",
+               [](RecorderOptions& o, const std::string& v, std::string& e) {
+                 return frames(v, o.view_frames, e, "--view");
+               }},
     OptionSpec{
         "--final", nullptr, "the screen at the program's end: DIR/final.png (and .txt)",
         [](RecorderOptions& o, const std::string&, std::string&) { return o.final_screen = true; }},

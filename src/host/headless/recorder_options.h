@@ -22,6 +22,7 @@ struct RecorderOptions {
   std::optional<FrameSet> png_frames;
   uint64_t every = 0;  // also every K-th frame as PNG
   std::optional<FrameSet> text_frames;
+  std::optional<FrameSet> view_frames;  // the panel's values of these frames, as JSON
   bool final_screen = false;
   std::string stdout_file;
   std::string hash_log;

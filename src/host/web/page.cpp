@@ -23,11 +23,13 @@ EM_JS(double, korb_clock, (), { return Module.korbPage.clock(); });
 EM_JS(double, korb_lead, (), { return Module.korbPage.lead(); });
 EM_JS(void, korb_anchor, (double ms, double at), { Module.korbPage.anchor(ms, at); });
 EM_JS(void, korb_show, (const uint8_t* rgba, int width, int height, int first, int end,
-                        double number, double time_ms), {
+                        double number, double time_ms, const char* view), {
   const row = width * 4;
   Module.korbPage.show(HEAPU8.subarray(rgba + first * row, rgba + end * row), width, height,
-                       first, number, time_ms);
+                       first, number, time_ms, view ? UTF8ToString(view) : null);
 });
+EM_JS(bool, korb_panel_open, (), { return Module.korbPage.panelOpen(); });
+EM_JS(void, korb_host, (void* host), { Module.korbPage.host(host); });
 EM_JS(void, korb_frame_hash, (double number, const char* hex), {
   Module.korbPage.frameHash(number, UTF8ToString(hex));
 });
@@ -95,9 +97,18 @@ void anchor(int64_t virtual_ns, double at_s) {
   korb_anchor(ms(virtual_ns), at_s);
 }
 
-void show(const pc::Frame& shown, RowSpan changed, uint64_t number, int64_t time_ns) {
+void show(const pc::Frame& shown, RowSpan changed, uint64_t number, int64_t time_ns,
+          const std::string& view) {
   korb_show(shown.rgba.data(), shown.width, shown.height, changed.first, changed.end,
-            double(number), ms(time_ns));
+            double(number), ms(time_ns), view.empty() ? nullptr : view.c_str());
+}
+
+bool panel_open() {
+  return korb_panel_open();
+}
+
+void host(void* web_host) {
+  korb_host(web_host);
 }
 
 void frame_hash(uint64_t number, uint64_t hash) {

@@ -48,8 +48,12 @@ void anchor(int64_t virtual_ns, double at_s);
 
 // A picture at virtual time time_ns: the one composed at retrace `number`, or (number 0) the
 // screen during a delay of the program. Handed on as the rows `changed` of shown, the
-// picture as it stands (no rows: the same picture as the one before).
-void show(const pc::Frame& shown, RowSpan changed, uint64_t number, int64_t time_ns);
+// picture as it stands (no rows: the same picture as the one before), with what the panel
+// shows of that moment (JSON) while the panel is open.
+void show(const pc::Frame& shown, RowSpan changed, uint64_t number, int64_t time_ns,
+          const std::string& view = {});
+// Whether the page's panel is open (it then wants each picture's view).
+bool panel_open();
 void frame_hash(uint64_t number, uint64_t hash);
 // The sound card's output.
 void audio(const pc::Sound& sound);
@@ -68,6 +72,8 @@ void notice(const std::string& text);
 void output(std::string_view bytes);
 // The keyboard that takes the page's keys for the program, from now on (nullptr: none).
 void keyboard(Keyboard* keyboard);
+// The host the page asks for the panel's view and tells what to hear (nullptr: none).
+void host(void* web_host);
 // A keystroke went into the keyboard buffer at composed frame `frame`.
 void key_taken(uint64_t frame);
 // The program has ended: the text page of the screen as it stands (text_dump's layout), or

@@ -44,7 +44,7 @@ int run_in_page(const Program& music, const Program& silent, int argc, char** ar
                          "drop a four-track MOD file on the page to hear one",
                          "the card holds 1 MB at most"});
   // The card runs in step with the show whether or not the page has an audio output.
-  WebHost web(options, runner.console(), program.has_music());
+  WebHost web(options, runner.console(), program.has_music(), runner.inspector());
   const RunScript script{std::vector<std::string>(argv + 1, argv + argc),
                          *parse_keys(options.keys)};
   const int code = runner.run(program, script, web,

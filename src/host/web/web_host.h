@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "host/common/inspector.h"
 #include "host/common/pacing.h"
 #include "host/common/shown_picture.h"
 #include "host/web/keyboard.h"
@@ -17,8 +18,12 @@ namespace host {
 
 class WebHost final : public pc::Host {
  public:
-  // sound: whether the page plays the card's output (not for the silent program).
-  WebHost(const page::Options& options, pc::Console& console, bool sound);
+  // sound: whether the page plays the card's output (not for the silent program); inspector:
+  // what the page's panel shows.
+  WebHost(const page::Options& options, pc::Console& console, bool sound, Inspector& inspector);
+  ~WebHost() override;
+  WebHost(const WebHost&) = delete;
+  WebHost& operator=(const WebHost&) = delete;
 
   void on_frame(const pc::FrameInfo& info, const pc::Frame& frame) override;
   void on_refresh(const pc::FrameInfo& info, const pc::Frame& frame) override;
@@ -32,6 +37,12 @@ class WebHost final : public pc::Host {
   // Once the program ended: hands the page the screen as it stands.
   void finish();
 
+  // For the page's panel: the view now, as JSON; whether it is open (the card keeps the
+  // voices' scopes meanwhile); which channels are heard.
+  std::string view() const;
+  void set_panel_open(bool open);
+  Inspector& inspector() { return inspector_; }
+
  private:
   void show(const pc::Frame& frame, uint64_t number, int64_t time_ns);
   void take_keys(uint64_t frame);
@@ -39,6 +50,7 @@ class WebHost final : public pc::Host {
   page::Options options_;
   pc::Console& console_;
   bool sound_;
+  Inspector& inspector_;
   Keyboard keyboard_;
   ShownPicture shown_;
   Pacer pacer_;
