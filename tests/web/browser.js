@@ -1,6 +1,7 @@
 // What the browser tests share: the built site served on the loopback by a static file
 // server, Debian's Chromium headless on a fresh profile, and the native recorder to compare
 // with.
+import assert from 'node:assert/strict';
 import {execFile} from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -234,6 +235,13 @@ export async function canvasPixels(page) {
     return {width: canvas.width, height: canvas.height, data: btoa(binary)};
   });
   return {width, height, rgb: Buffer.from(data, 'base64')};
+}
+
+// Frames from to last of a page's run (window.korb with ?hashes) are the recorder's frames
+// of the same numbers.
+export function assertSameFrames(seen, native, from, last, label = 'frame') {
+  for (let n = from; n <= last; ++n)
+    assert.equal(seen.hashes[n], native.hashes[n].hash, `${label} ${n}`);
 }
 
 export async function screenshot(page, name) {

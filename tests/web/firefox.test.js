@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import {before, test} from 'node:test';
 
-import {korb, record, settled, siteSession, startShow, until} from './browser.js';
+import {assertSameFrames, korb, record, settled, siteSession, startShow, until} from './browser.js';
 
 const SEED = 4242;
 const FRAMES = 700;
@@ -54,8 +54,7 @@ test('the same frames as the recorder in Firefox', async () => {
   const native =
       await record('firefox', ['--silent', '--seed', String(SEED), '--max-frames', String(FRAMES)]);
   assert.equal(seen.silent.korb.frames, FRAMES);
-  for (let n = 1; n <= FRAMES; ++n)
-    assert.equal(seen.silent.korb.hashes[n], native.hashes[n].hash, `frame ${n}`);
+  assertSameFrames(seen.silent.korb, native, 1, FRAMES);
 });
 
 test('a link\'s moment in Firefox: its frame, then the run from there, with music', async () => {
@@ -63,8 +62,7 @@ test('a link\'s moment in Firefox: its frame, then the run from there, with musi
   assert.equal(seen.held.state, 'held');
   assert.equal(seen.held.shown, LINK_FRAME);
   const native = await record('firefox_link', ['--seed', '77', '--key-at', String(KEY)]);
-  for (let n = LINK_FRAME; n <= LINK_FRAME + AFTER; ++n)
-    assert.equal(seen.link.korb.hashes[n], native.hashes[n].hash, `frame ${n}`);
+  assertSameFrames(seen.link.korb, native, LINK_FRAME, LINK_FRAME + AFTER);
   assert.ok(seen.link.korb.audio.running, 'the sound server plays');
   assert.ok(seen.link.korb.audio.peak > 0.01, `peak ${seen.link.korb.audio.peak}`);
 });

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import {before, test} from 'node:test';
 
-import {korb, record, siteSession, until} from './browser.js';
+import {assertSameFrames, korb, record, siteSession, until} from './browser.js';
 
 const SEED = 77;
 const DOTS = 1001;  // the dots scene's first frame (after the sphere's 1000)
@@ -40,6 +40,5 @@ test('a key in the dots scene ends it as in the native show', async () => {
   // The scene ends two frames after the key: the bouncing balls (mode 0d) follow.
   assert.equal(native.hashes[key + 1].mode, '12');
   assert.equal(native.hashes[key + 3].mode, '0d');
-  for (let n = 1; n <= key + AFTER; ++n)
-    assert.equal(seen.hashes[n], native.hashes[n].hash, `frame ${n}`);
+  assertSameFrames(seen, native, 1, key + AFTER);
 });

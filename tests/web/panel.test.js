@@ -51,7 +51,12 @@ before(async () => {
   await until(page, () => window.korb.frames >= 1900);
   seen.live = (await korb(page)).panel.view;
   await page.click('#panel-channels .channel:nth-child(2) .mute');
-  await until(page, () => window.korb.panel.view.music.channels[1].heard === false);
+  // Heard no more at once; its voice is left out of the card's output from the next moment.
+  await until(page, () => {
+    const view = window.korb.panel.view;
+    const channel = view.music.channels[1];
+    return !channel.heard && view.card.voices.some((v) => v.number === channel.voice && v.muted);
+  });
   seen.muted = (await korb(page)).panel.view;
   await page.keyboard.press('F2');
   seen.closedByKey = await page.$eval('#panel', (e) => e.hidden);
@@ -108,12 +113,12 @@ test('live, it shows the frame on screen, the scopes of the sound included', asy
   assert.deepEqual(seen.live, nativeView(native.dir, frame));
 });
 
-test('a channel muted in the panel is left out of the sound, and said so', () => {
+test('a channel muted in the panel is heard no more: its voice is left out of the card\'s output', () => {
   const muted = seen.muted;
   assert.equal(muted.music.channels[1].heard, false);
-  assert.deepEqual(muted.listening ?? null, null);
   const voice = muted.music.channels[1].voice;
-  assert.ok(muted.card.voices.some((v) => v.number === voice && v.muted));
+  assert.deepEqual(muted.card.voices.filter((v) => v.muted).map((v) => v.number), [voice]);
+  assert.ok(muted.music.channels.every((c, i) => c.heard === (i !== 1)));
 });
 
 test('the panel stays within the window and clear of the bar', () => {

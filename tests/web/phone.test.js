@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import {before, test} from 'node:test';
 
-import {korb, record, screenshot, settled, siteSession, until} from './browser.js';
+import {assertSameFrames, korb, record, screenshot, settled, siteSession, until} from './browser.js';
 
 const MOBILE_UA = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like ' +
     'Gecko) Chrome/126.0 Mobile Safari/537.36';
@@ -109,6 +109,5 @@ test('a tap starts the show and the key button ends the dots as a key does', asy
   const native = await record(
       'phone', ['--seed', '77', '--key-at', String(key), '--max-frames', String(key + 40)]);
   assert.equal(native.hashes[key + 3].mode, '0d', 'the bouncing balls follow at once');
-  for (let n = DOTS; n <= key + 40; ++n)
-    assert.equal(k.hashes[n], native.hashes[n].hash, `frame ${n}`);
+  assertSameFrames(k, native, DOTS, key + 40);
 });

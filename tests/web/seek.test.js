@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import {before, test} from 'node:test';
 
-import {canvasPixels, korb, readPng, record, screenshot, settled, siteSession, startShow, until} from './browser.js';
+import {assertSameFrames, canvasPixels, korb, readPng, record, screenshot, settled, siteSession, startShow, until} from './browser.js';
 
 const SEED = 77;
 // A key after this frame ends the dots and the bouncing balls at once: the logos follow, and
@@ -58,8 +58,7 @@ before(async () => {
 });
 
 function sameFrames(k, from, label) {
-  for (let n = from; n <= from + AFTER; ++n)
-    assert.equal(k.hashes[n], native.hashes[n].hash, `${label}: frame ${n}`);
+  assertSameFrames(k, native, from, from + AFTER, `${label}: frame`);
 }
 
 test('a link shows its frame before the start, as the recorder composes it', () => {

@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import {before, test} from 'node:test';
 
-import {korb, record, siteSession, startShow, until} from './browser.js';
+import {assertSameFrames, korb, record, siteSession, startShow, until} from './browser.js';
 
 const SEED = 4242;
 const FRAMES = 700;
@@ -29,6 +29,5 @@ test('its frames are the native silent program\'s', async () => {
   const native =
       await record('silent', ['--silent', '--seed', String(SEED), '--max-frames', String(FRAMES)]);
   assert.equal(seen.frames, FRAMES);
-  for (let n = 1; n <= FRAMES; ++n)
-    assert.equal(seen.hashes[n], native.hashes[n].hash, `frame ${n}`);
+  assertSameFrames(seen, native, 1, FRAMES);
 });

@@ -6,7 +6,7 @@ import path from 'node:path';
 import {after, before, test} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
-import {korb, launchBrowser, record, site, until} from './browser.js';
+import {assertSameFrames, korb, launchBrowser, record, site, until} from './browser.js';
 
 const SEED = 4242;
 const FRAMES = 700;
@@ -67,8 +67,7 @@ test('the single file plays from the disk, its frames the recorder\'s', async ()
   const native =
       await record('single', ['--silent', '--seed', String(SEED), '--max-frames', String(FRAMES)]);
   assert.equal(seen.silent.korb.frames, FRAMES);
-  for (let n = 1; n <= FRAMES; ++n)
-    assert.equal(seen.silent.korb.hashes[n], native.hashes[n].hash, `frame ${n}`);
+  assertSameFrames(seen.silent.korb, native, 1, FRAMES);
 });
 
 test('its music is inside it and heard', () => {
