@@ -1,6 +1,6 @@
-// A look inside a running show, for the frame on screen: value types that the machine, the
-// sound card and the music player fill and that a host reads (a panel beside the picture).
-// They hold copies: reading one changes nothing in the run.
+// Snapshot types of a run at the frame on screen: the machine, the sound card and the music
+// player fill them, a host reads them (the panel beside the picture, the JSON view).
+// They hold copies: taking one changes nothing in the run.
 #pragma once
 
 #include <array>
@@ -11,7 +11,7 @@
 
 namespace inspect {
 
-// The show: where the run is and what makes it again (its seed and its keys).
+// Run position, and what replays the run: its seed and its keys.
 struct KeyAt {
   uint64_t after_frame = 0;  // went into the keyboard buffer after this frame (0: before it)
   uint16_t key = 0;          // the BIOS word: scan code << 8 | character
@@ -30,12 +30,12 @@ struct ShowView {
   bool ended = false;       // the program has ended
 };
 
-// The VGA.
+// Display adapter state.
 enum class ScreenKind : uint8_t { text, planar16, colour256 };
 
 struct Register {
   const char* block = "";  // "Sequencer", "Graphics Controller", "CRT Controller", ...
-  const char* name = "";   // as the datasheet names it: "Map Mask"
+  const char* name = "";   // the register's usual name: "Map Mask"
   uint8_t index = 0;
   uint8_t value = 0;
 };
@@ -60,7 +60,7 @@ struct VgaView {
   int dac_written = 0;  // DAC entries written since the mode set
 };
 
-// The music player.
+// Music player state.
 struct NoteView {
   std::string note;  // "C-2"; "---" for none
   int16_t period = 0;
@@ -96,7 +96,7 @@ struct MusicView {
   std::array<ChannelView, 4> channels;
 };
 
-// The sound card.
+// Sound card state.
 struct VoiceView {
   int number = 0;
   bool playing = false;

@@ -1,6 +1,6 @@
-// The player's part of the view, frame by frame, against the module the test builds: the
-// order and row from the music's start, through a pattern break, at the pace the player's
-// tick and speed give; the pattern around the row and the channels as the rows left them.
+// The music snapshot, frame by frame, against a module built here: order and row from the
+// first row on, through a pattern break, at the pace of the player's tick and speed; the
+// pattern rows around the row playing and the channels as those rows left them.
 #include <gtest/gtest.h>
 
 #include <cmath>

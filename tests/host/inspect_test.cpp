@@ -1,7 +1,7 @@
-// The view of a run, read through the runner as a host reads it, against what the run itself
-// shows: the recorder's hash log and pictures for the VGA, the scenes' own colours, the
-// card's sound for the scopes and the keys and seed of the run; and a run read at every
-// frame is the run not read at all.
+// Snapshots of a run, taken through the runner as a host takes them, checked against the
+// run's own outputs: the recorder's hash log and pictures for the VGA state, the colours
+// each scene draws with, the card's sound for the voice scopes, the run's keys and seed;
+// and a run snapshotted at every frame gives the same output as one never snapshotted.
 #include <gtest/gtest.h>
 
 #include <algorithm>
