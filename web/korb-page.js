@@ -11,7 +11,7 @@ import {clockText, linkTo, pageOptionError, readAddress, without} from './korb-a
 import {Sound} from './korb-clocks.js';
 import {mapRun} from './korb-map.js';
 import {Panel} from './korb-panel.js';
-import {LEAD_AUDIO_S, Run, Screen, takeText, wakeFrameWaiters, withText} from './korb-run.js';
+import {instantiateKorb, LEAD_AUDIO_S, Run, Screen, takeText, wakeFrameWaiters, withText} from './korb-run.js';
 import {Controls} from './korb-ui.js';
 
 const canvas = document.getElementById('screen');
@@ -225,15 +225,7 @@ async function load() {
   }
   korb.module = moduleBytes ? {name: moduleInfo.name, bytes: moduleBytes.length} : null;
   // The address checked by the hosts' rules, in a first instance of the program.
-  const checker = await createKorb({
-    korbPage: {},
-    instantiateWasm: (imports, done) => {
-      WebAssembly.instantiate(wasmModule, imports).then((i) => done(i));
-      return {};
-    },
-    print: () => {},
-    printErr: () => {},
-  });
+  const checker = await instantiateKorb(wasmModule, {korbPage: {}});
   const bad = [];
   const problem = pageOptionError(address);
   if (problem) return fail(problem);
@@ -287,18 +279,9 @@ async function ready() {
   if (address.t !== null) {
     const startMs = momentMs(address.t);
     if (runMap.count > 0 && startMs > runMap.endMs) {
-      const text = `?t=${address.t}: the show ends at ${clockText(runMap.endMs)}, ` +
-          `frame ${runMap.count}`;
-      korb.state = 'failed';
-      korb.error = text;
-      controls.prompt(
-          text, [[
-            'Start without it',
-            () => {
-              location.search = without(location.search, ['t']);
-            }
-          ]],
-          {error: true});
+      offerWithout([
+        ['t', `?t=${address.t}: the show ends at ${clockText(runMap.endMs)}, frame ${runMap.count}`]
+      ]);
       return;
     }
     await startRun({start: address.t, hold: true});

@@ -76,6 +76,20 @@ export function takeText(module, pointer) {
   return text;
 }
 
+// An instance of the compiled program (korb.js's createKorb) with the page's bridge and
+// settings; the program's own output and the host's words reach the page through the bridge.
+export function instantiateKorb(wasmModule, settings) {
+  return createKorb({
+    instantiateWasm: (imports, done) => {
+      WebAssembly.instantiate(wasmModule, imports).then((i) => done(i));
+      return {};
+    },
+    print: () => {},
+    printErr: () => {},
+    ...settings,
+  });
+}
+
 // Buffers for the rows of the pictures waiting to be drawn, by the size of a whole picture,
 // reused so that the show makes no garbage.
 class RowPool {
@@ -121,7 +135,7 @@ export class Run {
     this.lead = this.sound ? LEAD_AUDIO_S : LEAD_SILENT_S;
     this.anchor = null;
     this.settleAt = 0;
-    this.queue = [];  // {rows, width, height, first, ms, number}, in time order
+    this.queue = [];  // {buffer, rows, width, height, first, ms, number, view}, in time order
     this.pool = new RowPool();
     this.pending = {first: 0, frames: 0, data: new Int16Array(8192)};  // sound not yet sent
     this.module = null;  // the program's module, once it runs
@@ -142,18 +156,12 @@ export class Run {
   // Makes the run's instance of the compiled module (the music file as data.ZEB, if any)
   // and starts the program; resolves once it first waits or has ended.
   async start(wasmModule, moduleBytes, args) {
-    this.module = await createKorb({
+    this.module = await instantiateKorb(wasmModule, {
       korbPage: this.bridge(),
-      instantiateWasm: (imports, done) => {
-        WebAssembly.instantiate(wasmModule, imports).then((i) => done(i));
-        return {};
-      },
       preRun: [(m) => {
         m.ENV.ULTRASND = ULTRASND;
         if (moduleBytes) m.FS.writeFile('/data.ZEB', moduleBytes);
       }],
-      print: () => {},     // the program's output reaches the page through the bridge
-      printErr: () => {},  // and the host's words too
     });
     this.resumedAt = performance.now();
     this.module.callMain(args);
@@ -168,7 +176,6 @@ export class Run {
       anchor: (ms, at) => this.setAnchor(ms, at),
       show: (rows, width, height, first, number, ms, view) =>
           this.show(rows, width, height, first, number, ms, view),
-      panelOpen: () => this.panelOpen,
       host: (pointer) => {
         this.hostPointer = pointer;
       },
@@ -234,9 +241,10 @@ export class Run {
   show(changed, width, height, first, number, ms, view) {
     if (this.dead) return;
     if (number > 0) this.korb.frames = number;
-    const rows = this.pool.take(width * height * 4).subarray(0, changed.length);
+    const buffer = this.pool.take(width * height * 4);
+    const rows = buffer.subarray(0, changed.length);
     rows.set(changed);
-    this.queue.push({rows, width, height, first, ms, number, view});
+    this.queue.push({buffer, rows, width, height, first, ms, number, view});
   }
 
   // The panel's view of the run now, from the host.
@@ -247,7 +255,6 @@ export class Run {
 
   // The panel opened or closed: the host reads the view with each picture meanwhile.
   setPanel(open) {
-    this.panelOpen = open;
     if (this.module && this.hostPointer && !this.dead)
       this.module._korb_panel(this.hostPointer, open ? 1 : 0);
   }
@@ -421,7 +428,7 @@ export class Run {
       drawn = this.screen.put(entry.rows, entry.width, entry.height, entry.first) || drawn;
       if (entry.number > 0) this.korb.shown = entry.number;
       this.korb.run.shownMs = entry.ms;
-      this.pool.give(new Uint8ClampedArray(entry.rows.buffer));
+      this.pool.give(entry.buffer);
     }
     this.queue.splice(0, last + 1);
     if (drawn && this.korb.timing.firstFrame === null)

@@ -244,6 +244,15 @@ export function assertSameFrames(seen, native, from, last, label = 'frame') {
     assert.equal(seen.hashes[n], native.hashes[n].hash, `${label} ${n}`);
 }
 
+// A silent page run from power-on that ended after `frames` frames (window.korb with
+// ?hashes) is the recorder's run of the same seed, frame for frame.
+export async function assertSilentRunIsRecorders(name, seen, seed, frames) {
+  const native =
+      await record(name, ['--silent', '--seed', String(seed), '--max-frames', String(frames)]);
+  assert.equal(seen.frames, frames);
+  assertSameFrames(seen, native, 1, frames);
+}
+
 export async function screenshot(page, name) {
   fs.mkdirSync(shots, {recursive: true});
   const file = path.join(shots, `${name}.png`);

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import {before, test} from 'node:test';
 
-import {assertSameFrames, korb, record, settled, siteSession, startShow, until} from './browser.js';
+import {assertSameFrames, assertSilentRunIsRecorders, korb, record, settled, siteSession, startShow, until} from './browser.js';
 
 const SEED = 4242;
 const FRAMES = 700;
@@ -51,10 +51,7 @@ before(async () => {
 
 test('the same frames as the recorder in Firefox', async () => {
   assert.deepEqual(seen.silent.errors, []);
-  const native =
-      await record('firefox', ['--silent', '--seed', String(SEED), '--max-frames', String(FRAMES)]);
-  assert.equal(seen.silent.korb.frames, FRAMES);
-  assertSameFrames(seen.silent.korb, native, 1, FRAMES);
+  await assertSilentRunIsRecorders('firefox', seen.silent.korb, SEED, FRAMES);
 });
 
 test('a link\'s moment in Firefox: its frame, then the run from there, with music', async () => {

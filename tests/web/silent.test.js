@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import {before, test} from 'node:test';
 
-import {assertSameFrames, korb, record, siteSession, startShow, until} from './browser.js';
+import {assertSilentRunIsRecorders, korb, siteSession, startShow, until} from './browser.js';
 
 const SEED = 4242;
 const FRAMES = 700;
@@ -26,8 +26,5 @@ test('the silent program makes no sound', () => {
 });
 
 test('its frames are the native silent program\'s', async () => {
-  const native =
-      await record('silent', ['--silent', '--seed', String(SEED), '--max-frames', String(FRAMES)]);
-  assert.equal(seen.frames, FRAMES);
-  assertSameFrames(seen, native, 1, FRAMES);
+  await assertSilentRunIsRecorders('silent', seen, SEED, FRAMES);
 });

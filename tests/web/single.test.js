@@ -6,7 +6,7 @@ import path from 'node:path';
 import {after, before, test} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
-import {assertSameFrames, korb, launchBrowser, record, site, until} from './browser.js';
+import {assertSilentRunIsRecorders, korb, launchBrowser, site, until} from './browser.js';
 
 const SEED = 4242;
 const FRAMES = 700;
@@ -64,10 +64,7 @@ after(async () => {
 
 test('the single file plays from the disk, its frames the recorder\'s', async () => {
   assert.deepEqual(seen.silent.errors, []);
-  const native =
-      await record('single', ['--silent', '--seed', String(SEED), '--max-frames', String(FRAMES)]);
-  assert.equal(seen.silent.korb.frames, FRAMES);
-  assertSameFrames(seen.silent.korb, native, 1, FRAMES);
+  await assertSilentRunIsRecorders('single', seen.silent.korb, SEED, FRAMES);
 });
 
 test('its music is inside it and heard', () => {

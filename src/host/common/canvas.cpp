@@ -25,13 +25,6 @@ void Canvas::fill(int x, int y, int w, int h, Rgb colour) {
     for (int xx = x0; xx < x1; ++xx) put(xx, yy, colour);
 }
 
-void Canvas::frame_rect(int x, int y, int w, int h, Rgb colour) {
-  fill(x, y, w, 1, colour);
-  fill(x, y + h - 1, w, 1, colour);
-  fill(x, y, 1, h, colour);
-  fill(x + w - 1, y, 1, h, colour);
-}
-
 void Canvas::vertical_line(int x, int y0, int y1, Rgb colour) {
   if (y0 > y1) std::swap(y0, y1);
   fill(x, y0, 1, y1 - y0 + 1, colour);

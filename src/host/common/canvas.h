@@ -26,7 +26,6 @@ class Canvas {
 
   // Clipped to the picture.
   void fill(int x, int y, int w, int h, Rgb colour);
-  void frame_rect(int x, int y, int w, int h, Rgb colour);
   void vertical_line(int x, int y0, int y1, Rgb colour);
   // Text at a cell: its glyphs' pixels in colour, the rest left as it is; returns the column
   // after it.

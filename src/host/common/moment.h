@@ -42,16 +42,8 @@ inline std::optional<StartAt> parse_moment(std::string_view text) {
 // The frames after which a run's keys go in, comma-separated, in any order, a frame named
 // twice giving two keys (empty: none); nothing when the text is not such a list.
 inline std::optional<std::vector<uint64_t>> parse_keys(std::string_view text) {
-  std::vector<uint64_t> keys;
-  if (text.empty()) return keys;
-  for (size_t at = 0; at <= text.size();) {
-    const size_t end = std::min(text.find(',', at), text.size());
-    const auto frame = parse_number<uint64_t>(text.substr(at, end - at));
-    if (!frame) return std::nullopt;
-    keys.push_back(*frame);
-    at = end + 1;
-  }
-  return keys;
+  if (text.empty()) return std::vector<uint64_t>{};
+  return parse_number_list<uint64_t>(text);
 }
 
 }  // namespace host

@@ -165,7 +165,7 @@ class Session final : public pc::ForwardingHost {
 
   void on_frame(const pc::FrameInfo& info, const pc::Frame& frame) override {
     look_.log().frame(info);
-    if (seeking_ && reached(info.number, info.time_ns)) {
+    if (seeking_ && start_.reached(info.number, info.time_ns)) {
       seeking_ = false;
       sound_from_ = uint64_t((__int128(info.time_ns) * audio_.rate()) / 1'000'000'000);
     }
@@ -188,15 +188,12 @@ class Session final : public pc::ForwardingHost {
   }
 
   bool wants_pictures() const override {
-    if (seeking_ && !reached(pc::machine().frames(), pc::machine().clock.elapsed())) return false;
+    if (seeking_ && !start_.reached(pc::machine().frames(), pc::machine().clock.elapsed()))
+      return false;
     return inner().wants_pictures();
   }
 
  private:
-  bool reached(uint64_t frame, int64_t time_ns) const {
-    return frame >= start_.frame && time_ns >= start_.time_ns;
-  }
-
   // The sound from the start on; what came before it is played into nothing.
   void hand_on(const int16_t* samples, size_t frames, uint64_t first) {
     if (seeking_ || first + frames <= sound_from_) return;

@@ -4,10 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <functional>
-#include <utility>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/common/inspector.h"
@@ -58,6 +58,10 @@ struct StartAt {
   int64_t time_ns = 0;
 
   bool from_power_on() const { return frame <= 1 && time_ns <= 0; }
+  // Whether the retrace of that frame and time is at or past this moment.
+  bool reached(uint64_t at_frame, int64_t at_time_ns) const {
+    return at_frame >= frame && at_time_ns >= time_ns;
+  }
 };
 
 class RunLook;  // the console and the inspector of a runner's runs

@@ -2,10 +2,6 @@
 
 namespace host {
 
-namespace {
-// R, G, B in memory order, as a picture of the machine has them.
-}  // namespace
-
 const pc::Frame& PictureScaler::scale(const pc::Frame& picture, RowSpan changed) {
   if (!size_) {
     if (unsized_ == Unsized::own_size) return picture;

@@ -46,11 +46,6 @@ void write_file(const std::string& path, const std::string& text) {
   file.close();
 }
 
-// Whether a picture is at or past a moment of the run.
-bool reached(const StartAt& moment, const pc::FrameInfo& info) {
-  return info.number >= moment.frame && info.time_ns >= moment.time_ns;
-}
-
 // Where the run is expected to end, for the progress's estimate.
 Progress::End expected_end(const RecorderOptions& o) {
   Progress::End end;
@@ -140,7 +135,7 @@ void HeadlessHost::show(const pc::FrameInfo& info, const pc::Frame& frame) {
   shown_ = true;
   last_picture_ns_ = info.time_ns;
   last_period_ns_ = console_.refresh_period_ns();
-  if (options_.to && reached(*options_.to, info)) clip_ended_ = true;
+  if (options_.to && options_.to->reached(info.number, info.time_ns)) clip_ended_ = true;
   if (video_) video_->show(info.time_ns, frame, last_period_ns_, panel());
 }
 

@@ -13,8 +13,10 @@ namespace host {
 
 namespace {
 
-// Applies an option's value (empty for a flag); false with an error text when it is bad.
-using Apply = bool (*)(RecorderOptions& o, const std::string& value, std::string& error);
+// Applies an option's value (empty for a flag); false with an error text, which names the
+// option, when it is bad.
+using Apply = bool (*)(RecorderOptions& o, const std::string& value, const char* option,
+                       std::string& error);
 
 struct OptionSpec {
   const char* name;
@@ -67,132 +69,125 @@ bool frames(const std::string& value, std::optional<FrameSet>& out, std::string&
 // Channel numbers 1 to 4 of the module, like 1,3: each one sets its flag.
 bool channels(const std::string& value, std::array<bool, 4>& out, std::string& error,
               const char* option) {
-  for (size_t at = 0; at <= value.size();) {
-    const size_t end = std::min(value.find(',', at), value.size());
-    const auto n = parse_number<uint64_t>(value.substr(at, end - at));
-    if (!n || *n < 1 || *n > 4) {
-      error = std::string("bad channel list for ") + option + ": '" + value +
-              "' (channels 1 to 4, like 1,3)";
-      return false;
-    }
-    out[size_t(*n - 1)] = true;
-    at = end + 1;
+  const auto list = parse_number_list<uint64_t>(value);
+  if (!list || std::any_of(list->begin(), list->end(), [](uint64_t n) { return n < 1 || n > 4; })) {
+    error = std::string("bad channel list for ") + option + ": '" + value +
+            "' (channels 1 to 4, like 1,3)";
+    return false;
   }
+  for (const uint64_t n : *list) out[size_t(n - 1)] = true;
   return true;
+}
+
+// The setters of the options that only store what they are given, by the field they set.
+template <auto field>
+bool set_flag(RecorderOptions& o, const std::string&, const char*, std::string&) {
+  return o.*field = true;
+}
+template <auto field>
+bool set_text(RecorderOptions& o, const std::string& value, const char*, std::string&) {
+  o.*field = value;
+  return true;
+}
+template <auto field>
+bool set_frames(RecorderOptions& o, const std::string& value, const char* option,
+                std::string& error) {
+  return frames(value, o.*field, error, option);
+}
+template <auto field>
+bool set_size(RecorderOptions& o, const std::string& value, const char* option,
+              std::string& error) {
+  return size(value, o.*field, error, option);
+}
+template <auto field>
+bool set_count_from_1(RecorderOptions& o, const std::string& value, const char* option,
+                      std::string& error) {
+  return count_from_1(value, o.*field, error, option);
 }
 
 // Every option with its value's name, its help (lines after the first are indented under
 // it) and what it sets; the usage and the parser both read this one table.
 const std::array kOptions = {
-    OptionSpec{
-        "--silent", nullptr, "run intro_korb_silent's program instead of intro_korb's",
-        [](RecorderOptions& o, const std::string&, std::string&) { return o.silent = true; }},
+    OptionSpec{"--silent", nullptr, "run intro_korb_silent's program instead of intro_korb's",
+               set_flag<&RecorderOptions::silent>},
     OptionSpec{"--out", "DIR",
                "folder of the frames, text screens and final screen (default .); the\n"
                "other outputs are named as given, from the current folder",
-               [](RecorderOptions& o, const std::string& v, std::string&) {
-                 o.out_dir = v;
-                 return true;
-               }},
+               set_text<&RecorderOptions::out_dir>},
     OptionSpec{"--frames", "LIST", "PNG of these frames (like 1,5,100-120): DIR/frame-NNNNN.png",
-               [](RecorderOptions& o, const std::string& v, std::string& e) {
-                 return frames(v, o.png_frames, e, "--frames");
-               }},
+               set_frames<&RecorderOptions::png_frames>},
     OptionSpec{"--frame-size", "SIZE",
                "the PNG frames (and final screen) at a size as --video-size takes it\n"
                "(default: the mode's own)",
-               [](RecorderOptions& o, const std::string& v, std::string& e) {
-                 return size(v, o.frame_size, e, "--frame-size");
-               }},
+               set_size<&RecorderOptions::frame_size>},
     OptionSpec{"--every", "K", "PNG of every K-th frame: DIR/frame-NNNNN.png",
-               [](RecorderOptions& o, const std::string& v, std::string& e) {
-                 return count_from_1(v, o.every, e, "--every");
-               }},
+               set_count_from_1<&RecorderOptions::every>},
     OptionSpec{"--text", "LIST",
                "text screen of these frames: DIR/frame-NNNNN.txt (frames in a text\n"
                "mode only)",
-               [](RecorderOptions& o, const std::string& v, std::string& e) {
-                 return frames(v, o.text_frames, e, "--text");
-               }},
+               set_frames<&RecorderOptions::text_frames>},
     OptionSpec{"--view", "LIST",
                "what the panel shows of these frames (the show, the VGA, the music, the\n"
                "card) as JSON: DIR/frame-NNNNN.json",
-               [](RecorderOptions& o, const std::string& v, std::string& e) {
-                 return frames(v, o.view_frames, e, "--view");
-               }},
-    OptionSpec{
-        "--final", nullptr, "the screen at the program's end: DIR/final.png (and .txt)",
-        [](RecorderOptions& o, const std::string&, std::string&) { return o.final_screen = true; }},
+               set_frames<&RecorderOptions::view_frames>},
+    OptionSpec{"--final", nullptr, "the screen at the program's end: DIR/final.png (and .txt)",
+               set_flag<&RecorderOptions::final_screen>},
     OptionSpec{"--stdout", "FILE", "every byte the program writes to its standard output",
-               [](RecorderOptions& o, const std::string& v, std::string&) {
-                 o.stdout_file = v;
-                 return true;
-               }},
+               set_text<&RecorderOptions::stdout_file>},
     OptionSpec{"--hash-log", "FILE", "a line per frame: frame mode width height hash",
-               [](RecorderOptions& o, const std::string& v, std::string&) {
-                 o.hash_log = v;
-                 return true;
-               }},
+               set_text<&RecorderOptions::hash_log>},
     OptionSpec{"--wav", "FILE", "the sound card's output, 44100 Hz stereo",
-               [](RecorderOptions& o, const std::string& v, std::string&) {
-                 o.wav = v;
-                 return true;
-               }},
+               set_text<&RecorderOptions::wav>},
     OptionSpec{"--video", "FILE",
                "picture and sound through ffmpeg, the kind by FILE's ending: .mp4,\n"
                ".mov, .m4v, .mkv (H.264 and AAC), .webm (VP9 and Opus), .gif (no sound)",
-               [](RecorderOptions& o, const std::string& v, std::string&) {
-                 o.video = v;
-                 return true;
-               }},
-    OptionSpec{
-        "--lossless", nullptr, "a lossless .mkv video: FFV1 in RGB and FLAC",
-        [](RecorderOptions& o, const std::string&, std::string&) { return o.lossless = true; }},
+               set_text<&RecorderOptions::video>},
+    OptionSpec{"--lossless", nullptr, "a lossless .mkv video: FFV1 in RGB and FLAC",
+               set_flag<&RecorderOptions::lossless>},
     OptionSpec{"--panel", nullptr,
                "the video shows the machine and the music at work beside its picture: the\n"
                "scene, the VGA's mode, registers and colours, the pattern, channels and\n"
                "voices, as tall as the picture",
-               [](RecorderOptions& o, const std::string&, std::string&) { return o.panel = true; }},
+               set_flag<&RecorderOptions::panel>},
     OptionSpec{"--video-size", "SIZE",
                "WIDTHxHEIGHT or 720p, 1080p, 4k (960x720, 1440x1080, 2880x2160): the\n"
                "4:3 picture in the middle, scaled as the window scales it (default\n"
                "720p; a GIF: the mode's own size)",
-               [](RecorderOptions& o, const std::string& v, std::string& e) {
-                 return size(v, o.video_size, e, "--video-size");
-               }},
+               set_size<&RecorderOptions::video_size>},
     OptionSpec{"--fps", "RATE",
                "60: each video frame is the picture on the monitor at its time (a GIF\n"
                "50); native: every retrace is a frame at its own time, 70.086 or 59.94\n"
                "a second by mode (default 60)",
-               [](RecorderOptions& o, const std::string& v, std::string& e) {
+               [](RecorderOptions& o, const std::string& v, const char* n, std::string& e) {
                  if (v != "60" && v != "native")
-                   e = "bad value for --fps: '" + v + "' (60 or native)";
+                   e = std::string("bad value for ") + n + ": '" + v + "' (60 or native)";
                  o.every_retrace = v == "native";
                  return e.empty();
                }},
     OptionSpec{"--hold", "SECONDS",
                "the video keeps the final screen this long after the program's end\n"
                "(default 3; not after a stop signal or --to)",
-               [](RecorderOptions& o, const std::string& v, std::string& e) {
-                 if (!count(v, o.hold_s, e, "--hold")) return false;
+               [](RecorderOptions& o, const std::string& v, const char* n, std::string& e) {
+                 if (!count(v, o.hold_s, e, n)) return false;
                  if (o.hold_s > kMaxHoldS)
-                   e = "--hold takes at most " + std::to_string(kMaxHoldS) + " s";
+                   e = std::string(n) + " takes at most " + std::to_string(kMaxHoldS) + " s";
                  return o.hold_s <= kMaxHoldS;
                }},
     OptionSpec{"--seed", "MS",
                "start of the virtual clock, a time of day in ms (0 to 86399999);\n"
                "random numbers follow it (default: the time of day now)",
-               [](RecorderOptions& o, const std::string& v, std::string& e) {
+               [](RecorderOptions& o, const std::string& v, const char* n, std::string& e) {
                  o.settings.seed = parse_seed(v);
                  if (!o.settings.seed)
-                   e = "bad value for --seed: '" + v + "' (" + seed_range_text() + ")";
+                   e = std::string("bad value for ") + n + ": '" + v + "' (" + seed_range_text() +
+                       ")";
                  return o.settings.seed.has_value();
                }},
     OptionSpec{"--key-at", "N", "a keystroke at the retrace wait of frame N (0: at start)",
-               [](RecorderOptions& o, const std::string& v, std::string& e) {
-                 uint64_t n = 0;
-                 if (!count(v, n, e, "--key-at")) return false;
-                 o.key_at.push_back(n);
+               [](RecorderOptions& o, const std::string& v, const char* n, std::string& e) {
+                 uint64_t frame = 0;
+                 if (!count(v, frame, e, n)) return false;
+                 o.key_at.push_back(frame);
                  return true;
                }},
     OptionSpec{"--from", "T",
@@ -200,34 +195,32 @@ const std::array kOptions = {
                "power-on (12.5) or a frame (f1234): the run goes there first as fast as\n"
                "it can, composing and writing nothing, so the outputs hold what the\n"
                "whole run has from there on",
-               [](RecorderOptions& o, const std::string& v, std::string& e) {
+               [](RecorderOptions& o, const std::string& v, const char* n, std::string& e) {
                  o.from_text = v;
-                 return moment(v, o.from, e, "--from");
+                 return moment(v, o.from, e, n);
                }},
     OptionSpec{"--to", "T",
                "end the run (exit code 0) and the outputs at the first retrace from T\n"
                "on, as --from takes it; the video holds no final screen then",
-               [](RecorderOptions& o, const std::string& v, std::string& e) {
+               [](RecorderOptions& o, const std::string& v, const char* n, std::string& e) {
                  o.to_text = v;
                  o.to.emplace();
-                 return moment(v, *o.to, e, "--to");
+                 return moment(v, *o.to, e, n);
                }},
     OptionSpec{"--mute", "LIST",
                "leave these channels of the music (1 to 4, like 1,3) out of the sound;\n"
                "the program, its frames and the card's state stay as they are",
-               [](RecorderOptions& o, const std::string& v, std::string& e) {
-                 return channels(v, o.listening.muted, e, "--mute");
+               [](RecorderOptions& o, const std::string& v, const char* n, std::string& e) {
+                 return channels(v, o.listening.muted, e, n);
                }},
     OptionSpec{"--solo", "LIST", "only these channels of the music in the sound (like 2)",
-               [](RecorderOptions& o, const std::string& v, std::string& e) {
-                 return channels(v, o.listening.solo, e, "--solo");
+               [](RecorderOptions& o, const std::string& v, const char* n, std::string& e) {
+                 return channels(v, o.listening.solo, e, n);
                }},
     OptionSpec{"--max-frames", "N", "end the program after frame N (exit code 0)",
-               [](RecorderOptions& o, const std::string& v, std::string& e) {
-                 return count_from_1(v, o.max_frames, e, "--max-frames");
-               }},
+               set_count_from_1<&RecorderOptions::max_frames>},
     OptionSpec{"--no-fpu", nullptr, "a machine without a numeric coprocessor (as KORB_NO_FPU=1)",
-               [](RecorderOptions& o, const std::string&, std::string&) {
+               [](RecorderOptions& o, const std::string&, const char*, std::string&) {
                  return o.settings.no_fpu = true;
                }},
 };
@@ -324,7 +317,7 @@ ParsedCommandLine parse_recorder_args(const std::vector<std::string>& args) {
       }
       value = args[++i];
     }
-    spec->apply(o, value, parsed.error);
+    spec->apply(o, value, spec->name, parsed.error);
   }
   if (parsed.error.empty()) parsed.error = env.error;
   if (parsed.error.empty()) parsed.error = mismatch(o);

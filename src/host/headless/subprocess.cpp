@@ -16,6 +16,7 @@
 
 #include "host/common/errors.h"
 #include "host/common/signals.h"
+#include "host/common/split.h"
 
 extern char** environ;
 
@@ -37,16 +38,12 @@ std::optional<std::string> find_program(const std::string& name) {
   if (name.find('/') != std::string::npos) return name;
   const char* path = std::getenv("PATH");
   if (path == nullptr) return std::nullopt;
-  const std::string dirs = path;
-  for (size_t at = 0; at <= dirs.size();) {
-    const size_t end = std::min(dirs.find(':', at), dirs.size());
-    const std::string dir = end > at ? dirs.substr(at, end - at) : ".";
-    const std::string candidate = dir + "/" + name;
+  for (const std::string_view dir : split(path, ':')) {
+    const std::string candidate = (dir.empty() ? std::string(".") : std::string(dir)) + "/" + name;
     struct stat st {};
     if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
         access(candidate.c_str(), X_OK) == 0)
       return candidate;
-    at = end + 1;
   }
   return std::nullopt;
 }

@@ -14,6 +14,7 @@
 #include "host/common/errors.h"
 #include "host/common/output_file.h"
 #include "host/common/panel.h"
+#include "host/headless/messages.h"
 #include "host/headless/yuv.h"
 
 namespace host {
@@ -149,11 +150,8 @@ VideoEncoder::VideoEncoder(const VideoSettings& settings)
   } catch (const HostError& e) {
     throw HostError("cannot write " + user + ": " + e.what());
   }
-  if (!missing.empty()) {
-    std::string list;
-    for (size_t i = 0; i < missing.size(); ++i) list += (i == 0 ? "" : ", ") + missing[i];
-    throw HostError("cannot write " + user + ": this ffmpeg has no " + list);
-  }
+  if (!missing.empty())
+    throw HostError("cannot write " + user + ": this ffmpeg has no " + word_list(missing, ", "));
 }
 
 VideoEncoder::~VideoEncoder() {

@@ -7,6 +7,8 @@
 
 #include "host/common/errors.h"
 #include "host/common/signals.h"
+#include "host/common/split.h"
+#include "host/headless/messages.h"
 #include "host/headless/subprocess.h"
 
 namespace host {
@@ -128,12 +130,8 @@ std::vector<std::string> ffmpeg_list(const char* option) {
     std::istringstream words(line);
     std::string first, second;
     words >> first >> second;
-    const std::string& name = second.empty() ? first : second;
-    for (size_t at = 0; at <= name.size();) {
-      const size_t end = std::min(name.find(',', at), name.size());
-      names.push_back(name.substr(at, end - at));
-      at = end + 1;
-    }
+    for (const std::string_view name : split(second.empty() ? first : second, ','))
+      names.emplace_back(name);
   }
   return names;
 }
@@ -148,14 +146,10 @@ const VideoFormat* video_format(const std::string& path, bool lossless) {
 }
 
 std::string video_extensions() {
-  std::string text;
-  const auto& table = formats();
   std::vector<std::string> seen;
-  for (const VideoFormat& f : table)
+  for (const VideoFormat& f : formats())
     if (std::find(seen.begin(), seen.end(), f.extension) == seen.end()) seen.push_back(f.extension);
-  for (size_t i = 0; i < seen.size(); ++i)
-    text += (i == 0 ? "" : i + 1 == seen.size() ? " or " : ", ") + seen[i];
-  return text;
+  return word_list(seen, " or ");
 }
 
 std::vector<std::string> missing_in_ffmpeg(const VideoFormat& format, bool every_retrace) {

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/headless/messages.h"
+
 namespace host {
 
 namespace {
@@ -104,10 +106,9 @@ std::string VideoTimeline::rates() const {
   for (const Stretch& s : stretches_)
     if (std::find(periods.begin(), periods.end(), s.period_ns) == periods.end())
       periods.push_back(s.period_ns);
-  std::string text;
-  for (size_t i = 0; i < periods.size(); ++i)
-    text += (i == 0 ? "" : i + 1 == periods.size() ? " and " : ", ") + rate_text(periods[i]);
-  return text;
+  std::vector<std::string> rates;
+  for (const double period : periods) rates.push_back(rate_text(period));
+  return word_list(rates, " and ");
 }
 
 }  // namespace host

@@ -28,7 +28,6 @@ EM_JS(void, korb_show, (const uint8_t* rgba, int width, int height, int first, i
   Module.korbPage.show(HEAPU8.subarray(rgba + first * row, rgba + end * row), width, height,
                        first, number, time_ms, view ? UTF8ToString(view) : null);
 });
-EM_JS(bool, korb_panel_open, (), { return Module.korbPage.panelOpen(); });
 EM_JS(void, korb_host, (void* host), { Module.korbPage.host(host); });
 EM_JS(void, korb_frame_hash, (double number, const char* hex), {
   Module.korbPage.frameHash(number, UTF8ToString(hex));
@@ -101,10 +100,6 @@ void show(const pc::Frame& shown, RowSpan changed, uint64_t number, int64_t time
           const std::string& view) {
   korb_show(shown.rgba.data(), shown.width, shown.height, changed.first, changed.end,
             double(number), ms(time_ns), view.empty() ? nullptr : view.c_str());
-}
-
-bool panel_open() {
-  return korb_panel_open();
 }
 
 void host(void* web_host) {

@@ -52,8 +52,6 @@ void anchor(int64_t virtual_ns, double at_s);
 // shows of that moment (JSON) while the panel is open.
 void show(const pc::Frame& shown, RowSpan changed, uint64_t number, int64_t time_ns,
           const std::string& view = {});
-// Whether the page's panel is open (it then wants each picture's view).
-bool panel_open();
 void frame_hash(uint64_t number, uint64_t hash);
 // The sound card's output.
 void audio(const pc::Sound& sound);

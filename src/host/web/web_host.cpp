@@ -42,6 +42,7 @@ std::string WebHost::view() const {
 }
 
 void WebHost::set_panel_open(bool open) {
+  panel_open_ = open;
   inspector_.watch(open);
 }
 
@@ -70,7 +71,7 @@ void WebHost::on_refresh(const pc::FrameInfo& info, const pc::Frame& frame) {
 void WebHost::show(const pc::Frame& frame, uint64_t number, int64_t time_ns) {
   // The panel shows each picture's moment, read only while it is open.
   page::show(shown_.frame(), shown_.take(frame), number, time_ns,
-             page::panel_open() ? view() : std::string());
+             panel_open_ ? view() : std::string());
 }
 
 void WebHost::on_time(int64_t elapsed_ns) {

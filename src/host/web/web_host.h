@@ -56,6 +56,7 @@ class WebHost final : public pc::Host {
   Pacer pacer_;
   uint64_t frames_ = 0;
   bool held_ = false;
+  bool panel_open_ = false;  // the page's panel shows the view of each picture
 };
 
 }  // namespace host
